@@ -1,0 +1,61 @@
+# Front door: `make play` runs the game headless, `make test` builds and runs every test.
+# Both install what is missing first (Debian packages), so they work on a fresh machine.
+
+BUILD_DIR      ?= build
+SANITIZE_DIR   ?= build-sanitize
+THREAD_DIR     ?= build-thread
+JOBS           ?= $(shell nproc)
+PLAY_SCRIPT    ?= scenes/scripts/default.json
+PLAY_ARGS      ?=
+
+PACKAGES := cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
+            libglm-dev nlohmann-json3-dev libpugixml-dev libbullet-dev librecast-dev libcli11-dev
+
+WERROR := $(if $(CI),ON,OFF)
+SUDO   := $(if $(filter 0,$(shell id -u)),,sudo)
+
+.PHONY: deps configure build play test test-sanitize test-thread bench clean
+
+deps:
+	@missing=""; for p in $(PACKAGES); do \
+	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "install ok installed" || missing="$$missing $$p"; \
+	done; \
+	if [ -n "$$missing" ]; then \
+	  echo "Installing:$$missing"; \
+	  $(SUDO) apt-get update -qq && DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq $$missing; \
+	fi
+
+$(BUILD_DIR)/build.ninja: | deps
+	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDORKA_WERROR=$(WERROR)
+
+configure: deps $(BUILD_DIR)/build.ninja
+
+build: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS)
+
+play: build
+	$(BUILD_DIR)/platform/runner/dorka play --script $(PLAY_SCRIPT) $(PLAY_ARGS)
+
+test: build
+	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
+	$(MAKE) --no-print-directory test-sanitize test-thread
+
+# The same tests once more under AddressSanitizer and UndefinedBehaviorSanitizer.
+test-sanitize: deps
+	cmake -S . -B $(SANITIZE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DDORKA_WERROR=$(WERROR) \
+	  -DDORKA_BENCH=OFF "-DDORKA_SANITIZE=address,undefined"
+	cmake --build $(SANITIZE_DIR) -j $(JOBS)
+	ctest --test-dir $(SANITIZE_DIR) --output-on-failure -j $(JOBS)
+
+# The tests of code that crosses threads, under ThreadSanitizer.
+test-thread: deps
+	cmake -S . -B $(THREAD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DDORKA_WERROR=$(WERROR) \
+	  -DDORKA_BENCH=OFF -DDORKA_SANITIZE=thread
+	cmake --build $(THREAD_DIR) -j $(JOBS)
+	ctest --test-dir $(THREAD_DIR) --output-on-failure -j $(JOBS) -L threads
+
+bench: build
+	@for b in $(BUILD_DIR)/bench/*/bench_*; do [ -x "$$b" ] && echo "== $$b" && "$$b"; done
+
+clean:
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(THREAD_DIR)

@@ -1,0 +1,75 @@
+#include "build_list.h"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "engine/scene_data_error.h"
+
+namespace engine {
+
+BuildList BuildList::fromFile(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    if (!in) throw SceneDataError(path.string() + ": cannot read the build list");
+    std::ostringstream text;
+    text << in.rdbuf();
+    return fromText(text.str(), path.parent_path(), path.string());
+}
+
+BuildList BuildList::fromText(const std::string& text, const std::filesystem::path& folder, const std::string& nameForErrors) {
+    DataLocation where{nameForErrors, {}, {}, {}};
+    nlohmann::json doc;
+    try {
+        doc = nlohmann::json::parse(text);
+    } catch (const nlohmann::json::parse_error& e) {
+        where.fail(std::string("malformed JSON: ") + e.what());
+    }
+    if (!doc.is_object()) where.fail("expected an object with \"scenes\"");
+    BuildList list;
+    if (doc.contains("layers")) {
+        const auto& layers = doc["layers"];
+        if (!layers.is_array() || layers.empty() || layers.size() > 32) where.withField("layers").fail("expected 1 to 32 layer names");
+        list.layers_.clear();
+        for (const auto& l : layers) {
+            if (!l.is_string()) where.withField("layers").fail("layer names are texts");
+            list.layers_.push_back(l.get<std::string>());
+        }
+    }
+    if (!doc.contains("scenes") || !doc["scenes"].is_array()) where.withField("scenes").fail("expected an array of scenes");
+    for (const auto& s : doc["scenes"]) {
+        if (!s.is_object() || !s.contains("name") || !s["name"].is_string() || !s.contains("file") || !s["file"].is_string())
+            where.withField("scenes").fail("each scene needs a text \"name\" and \"file\"");
+        const std::string file = s["file"].get<std::string>();
+        if (file.find("..") != std::string::npos || std::filesystem::path(file).is_absolute())
+            where.withField("scenes").fail("scene files lie inside the scene folder: '" + file + "'");
+        list.add(s["name"].get<std::string>(), file);
+    }
+    (void)folder;
+    return list;
+}
+
+void BuildList::add(std::string name, std::filesystem::path file) { scenes_.push_back({std::move(name), std::move(file)}); }
+
+std::optional<int> BuildList::indexOf(std::string_view name) const {
+    for (std::size_t i = 0; i < scenes_.size(); ++i)
+        if (scenes_[i].name == name) return static_cast<int>(i);
+    return std::nullopt;
+}
+
+const BuildList::Entry* BuildList::at(int index) const {
+    if (index < 0 || index >= static_cast<int>(scenes_.size())) return nullptr;
+    return &scenes_[static_cast<std::size_t>(index)];
+}
+
+std::optional<int> BuildList::layer(std::string_view name) const {
+    for (std::size_t i = 0; i < layers_.size(); ++i)
+        if (layers_[i] == name) return static_cast<int>(i);
+    return std::nullopt;
+}
+
+std::string BuildList::layerName(int layer) const {
+    if (layer < 0 || layer >= static_cast<int>(layers_.size())) return {};
+    return layers_[static_cast<std::size_t>(layer)];
+}
+
+}  // namespace engine

@@ -1,0 +1,14 @@
+#pragma once
+
+namespace engine {
+
+// A component that a pointer press can activate (a UI button). Scripts and
+// tests press one by the path of its entity through World::click.
+class Clickable {
+public:
+    virtual ~Clickable() = default;
+    // Returns false when the press had no effect (e.g. the button is not interactable).
+    virtual bool click() = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,43 @@
+#include "component.h"
+
+#include "engine/entity.h"
+#include "engine/type_registry.h"
+#include "engine/world.h"
+
+namespace engine {
+
+Component::~Component() = default;
+
+Transform& Component::transform() const { return entity_->transform(); }
+
+World& Component::world() const { return entity_->world(); }
+
+std::string_view Component::typeName() const { return type_ ? std::string_view(type_->name) : std::string_view("?"); }
+
+std::string Component::describe() const {
+    return (entity_ ? entity_->path() : std::string("?")) + " (" + std::string(typeName()) + ")";
+}
+
+void Component::setEnabled(bool enabled) {
+    if (entity_) world().setComponentEnabled(*this, enabled);
+}
+
+bool Component::isActiveAndEnabled() const { return live_ && !destroyRequested_; }
+
+RoutineId Component::startRoutine(Routine routine) { return world().startRoutine(*this, std::move(routine)); }
+
+void Component::stopRoutine(RoutineId id) { world().routines().stop(id); }
+
+void Component::stopAllRoutines() { world().routines().stopAll(*this); }
+
+void Component::callLater(std::string_view method, double seconds) { world().callLater(*this, method, seconds); }
+
+void Component::cancelCalls(std::string_view method) {
+    if (!method.empty()) world().cancelCalls(*this, method);
+}
+
+void Component::cancelAllCalls() { world().cancelCalls(*this, {}); }
+
+bool Component::hasPendingCall(std::string_view method) const { return world().hasPendingCall(*this, method); }
+
+}  // namespace engine

@@ -1,0 +1,82 @@
+#include "event_list.h"
+
+#include "engine/entity.h"
+#include "engine/world.h"
+
+namespace engine {
+
+void EventList::invoke() const {
+    const auto bindings = bindings_;
+    for (const auto& binding : bindings)
+        if (Component* target = binding.target.get()) binding.method->call(*target, binding.arg);
+    const auto listeners = listeners_;
+    for (const auto& listener : listeners)
+        if (!listener.owner.expired()) listener.call();
+}
+
+void EventList::addListener(std::weak_ptr<const void> owner, std::function<void()> listener) {
+    listeners_.push_back({std::move(owner), std::move(listener)});
+}
+
+void EventList::removeListeners() { listeners_.clear(); }
+
+namespace {
+
+MethodArg readArg(const nlohmann::json& entry, ArgKind kind, const LoadContext& ctx) {
+    const bool has = entry.contains("arg");
+    if (kind == ArgKind::None) {
+        if (has) ctx.fail("the method takes no argument");
+        return {};
+    }
+    if (!has) ctx.fail("the method needs an argument: " + std::string(argKindName(kind)));
+    const nlohmann::json& arg = entry["arg"];
+    LoadContext at = ctx;
+    at.location.field += ".arg";
+    switch (kind) {
+        case ArgKind::Int: { int v = 0; FieldCodec<int>::read(arg, v, at); return v; }
+        case ArgKind::Float: { float v = 0; FieldCodec<float>::read(arg, v, at); return v; }
+        case ArgKind::Text: { std::string v; FieldCodec<std::string>::read(arg, v, at); return v; }
+        case ArgKind::Bool: { bool v = false; FieldCodec<bool>::read(arg, v, at); return v; }
+        case ArgKind::Entity: {
+            if (arg.is_null()) return Ref<Entity>();
+            requireReferenceText(arg, at);
+            return Ref<Entity>(readEntityReference(arg, at));
+        }
+        case ArgKind::None: break;
+    }
+    return {};
+}
+
+}  // namespace
+
+void readBinding(const nlohmann::json& j, const LoadContext& ctx, std::function<void(EventList::Binding)> done) {
+    if (!j.is_object()) ctx.fail("expected a call {\"target\", \"component\", \"method\"}, got " + jsonTypeName(j));
+    for (const auto& [key, value] : j.items())
+        if (key != "target" && key != "component" && key != "method" && key != "arg") ctx.fail("unknown key '" + key + "' in a call");
+    for (const char* key : {"target", "component", "method"})
+        if (!j.contains(key) || !j[key].is_string()) ctx.fail(std::string("a call needs a text \"") + key + "\"");
+    const std::string typeName = j["component"].get<std::string>();
+    const ComponentType* type = ctx.world->types().find(typeName);
+    if (!type) ctx.fail("unknown component type '" + typeName + "' in a call");
+    const std::string methodName = j["method"].get<std::string>();
+    const MethodInfo* method = type->method(methodName);
+    if (!method) ctx.fail(typeName + " has no method '" + methodName + "'");
+    ctx.later([j, ctx, type, method, done = std::move(done)] {
+        Entity* target = readEntityReference(j["target"], ctx);
+        Component* component = target->componentByTypeName(type->name);
+        if (!component) ctx.fail("entity '" + j["target"].get<std::string>() + "' has no " + type->name);
+        done({component, method, readArg(j, method->arg, ctx)});
+    });
+}
+
+void FieldCodec<EventList>::read(const nlohmann::json& j, EventList& out, const LoadContext& ctx) {
+    if (!j.is_array()) ctx.fail("expected an array of calls, got " + jsonTypeName(j));
+    out = EventList();
+    for (std::size_t i = 0; i < j.size(); ++i) {
+        LoadContext item = ctx;
+        item.location.field += "[" + std::to_string(i) + "]";
+        readBinding(j[i], item, [&out](EventList::Binding binding) { out.addBinding(std::move(binding)); });
+    }
+}
+
+}  // namespace engine

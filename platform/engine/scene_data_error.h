@@ -1,0 +1,28 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace engine {
+
+// A fault in a scene file. The message names the file, entity, component and
+// field, e.g. "scenes/house.json: entity 'Player', component 'PlayerController',
+// field 'speed': expected a number, got a string".
+class SceneDataError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Where in a scene file the loader is, for error messages.
+struct DataLocation {
+    std::string file;
+    std::string entity;
+    std::string component;
+    std::string field;
+
+    std::string describe() const;
+    [[noreturn]] void fail(const std::string& what) const;
+    DataLocation withField(std::string name) const;
+};
+
+}  // namespace engine

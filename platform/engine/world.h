@@ -1,0 +1,309 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include "engine/build_list.h"
+#include "engine/component.h"
+#include "engine/entity.h"
+#include "engine/input_source.h"
+#include "engine/log.h"
+#include "engine/main_thread_queue.h"
+#include "engine/routine_scheduler.h"
+#include "engine/scene.h"
+#include "engine/type_registry.h"
+
+namespace engine {
+
+class SettingsStore;
+class Device;
+class Random;
+class Input;
+
+// The clocks of the running game.
+struct Time {
+    double delta = 0;          // scaled seconds of this frame (the fixed step inside physics steps)
+    double unscaledDelta = 0;  // real seconds of this frame
+    double scale = 1;          // global time scale
+    double time = 0;           // scaled seconds since start
+    double realTime = 0;       // real seconds since start
+    double fixedDelta = 0.02;  // scaled seconds of one physics step
+    std::uint64_t frame = 0;   // frames begun since start
+};
+
+// A layer of the engine that takes part in the frame: physics, navigation,
+// presentation. Each hook is called at its point of the frame order.
+class System {
+public:
+    virtual ~System() = default;
+    virtual void physicsStep(double fixedDelta) {}
+    virtual void frameStep() {}
+    virtual void guiPass() {}
+    virtual void sceneLoaded(Scene& scene) {}
+    virtual void sceneUnloading(Scene& scene) {}
+    virtual void endOfFrame() {}
+};
+
+// The progress of a scene that loads in the background.
+class SceneLoad {
+public:
+    // 0 to 0.9 while loading, 0.9 once loaded and held, 1 once active.
+    float progress() const { return progress_; }
+    bool isDone() const { return done_; }
+    bool failed() const { return failed_; }
+    bool allowActivation = true;
+    const std::string& sceneName() const { return name_; }
+
+private:
+    friend class World;
+    std::string name_;
+    std::filesystem::path file_;
+    double elapsed_ = 0;
+    float progress_ = 0;
+    bool done_ = false;
+    bool failed_ = false;
+};
+
+struct WorldOptions {
+    std::filesystem::path sceneFolder;   // holds build.json and the scene files; empty: no build list
+    std::filesystem::path dataFolder;    // settings file and other saved files; empty: the user's data folder
+    std::uint32_t seed = 1;
+    bool echoLog = true;                 // log lines also go to standard error
+    double fixedStep = 0.02;
+    double backgroundLoadSeconds = 0.5;  // real seconds a background scene load takes to reach 0.9
+    int maxPhysicsStepsPerFrame = 8;
+};
+
+// The running game: the loaded scene and the persistent entities, the frame
+// loop, the clocks and the platform services. Everything here runs on the main
+// thread; other threads hand work over through mainThread().
+class World : public ClickSink {
+public:
+    explicit World(WorldOptions options = {});
+    ~World() override;
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    Log& log() { return log_; }
+    TypeRegistry& types() { return types_; }
+    const TypeRegistry& types() const { return types_; }
+    MainThreadQueue& mainThread() { return mainThread_; }
+    const Time& time() const { return time_; }
+    void setTimeScale(double scale);
+    double timeScale() const { return time_.scale; }
+    Input& input() { return *input_; }
+    SettingsStore& settings() { return *settings_; }
+    Device& device() { return *device_; }
+    Random& random() { return *random_; }
+    const BuildList& buildList() const { return buildList_; }
+    void setBuildList(BuildList list) { buildList_ = std::move(list); }
+    const std::filesystem::path& dataFolder() const { return dataFolder_; }
+    void setInputSource(std::unique_ptr<InputSource> source);
+
+    template <class S>
+    S& addSystem(std::unique_ptr<S> system);
+    template <class S>
+    S* system() const;
+
+    // Entities made at run time belong to the active scene (or under `parent`).
+    Entity& createEntity(std::string name, Entity* parent = nullptr);
+    // Destruction takes effect at the end of the frame; handles read empty at once.
+    void destroy(Entity& entity);
+    void destroy(Entity& entity, double delaySeconds);
+    void destroy(Component& component);
+    // Moves a root entity (or the root of its hierarchy) to the persistent set.
+    void keepAcrossLoads(Entity& entity);
+
+    template <class T>
+    T* findFirst(bool includeInactive = false) const;
+    template <class T>
+    std::vector<T*> findAll(bool includeInactive = false) const;
+    Entity* findByName(std::string_view name) const;
+    Entity* findByTag(std::string_view tag) const;
+    std::vector<Entity*> findAllByTag(std::string_view tag) const;
+    // "Root/Child/Leaf" from a root of the active scene or the persistent set.
+    Entity* findPath(std::string_view path) const;
+    // Presses the clickable component (a UI button) of the entity at `path`.
+    void click(std::string_view path) override;
+
+    // Scene loads take effect at the end of the frame; code after the request
+    // still runs; of two requests in one frame the later wins.
+    void loadScene(std::string_view name);
+    void loadScene(int buildIndex);
+    void reloadActiveScene();
+    void loadSceneText(std::string text, std::string name);
+    std::shared_ptr<SceneLoad> loadSceneInBackground(std::string_view name);
+    std::shared_ptr<SceneLoad> loadSceneInBackground(int buildIndex);
+    // Loads at once, outside the frame: for start-up and tests. Returns false
+    // (and logs) when the scene could not be loaded.
+    bool loadSceneNow(std::string_view name);
+    bool loadSceneTextNow(const std::string& text, const std::string& name);
+    const Scene* activeScene() const { return active_.get(); }
+    const Scene& persistentScene() const { return *persistent_; }
+    void onSceneLoaded(std::function<void(const Scene&)> listener) { sceneListeners_.push_back(std::move(listener)); }
+
+    // One frame of `realDelta` seconds.
+    void step(double realDelta);
+    void setFocus(bool focused);
+    bool focused() const { return focused_; }
+    // Quits: saves the settings and ends every component (disable and destroy steps).
+    void shutdown();
+    bool quitRequested() const;
+
+    // For layers that run steps of their own (the immediate-mode GUI pass).
+    template <class F>
+    void forEachGuiComponent(F&& visit);
+    // Every entity of the active scene and the persistent set, depth-first.
+    void forEachEntity(const std::function<void(Entity&)>& visit, bool includeInactive = true) const;
+
+    // Used by Component and Entity.
+    void setComponentEnabled(Component& component, bool enabled);
+    void setEntityActive(Entity& entity, bool active);
+    void reparent(Entity& entity, Entity* parent, bool keepWorldPose);
+    RoutineId startRoutine(Component& owner, Routine routine);
+    RoutineScheduler& routines() { return routines_; }
+    void callLater(Component& target, std::string_view method, double seconds);
+    void cancelCalls(const Component& target, std::string_view method);
+    bool hasPendingCall(const Component& target, std::string_view method) const;
+    Component* attachComponent(Entity& entity, std::shared_ptr<Component> component, const ComponentType& type);
+    // Runs creation and enable steps for a tree that has become active.
+    void activate(Entity& entity);
+
+private:
+    struct DelayedCall {
+        std::weak_ptr<Component> target;
+        const MethodInfo* method;
+        double due;
+        std::uint64_t order;
+        std::uint64_t filedFrame;
+    };
+    struct TimedDestroy {
+        std::weak_ptr<Entity> entity;
+        double due;
+    };
+    struct PendingLoad {
+        std::string name;
+        int buildIndex = -1;
+        std::filesystem::path file;
+        std::optional<std::string> text;
+        std::shared_ptr<SceneLoad> background;
+    };
+    enum StepList { FrameList, AfterFrameList, PhysicsList, GuiList, StepListCount };
+
+    void deactivate(Entity& entity);
+    void enableComponent(Component& component);
+    void disableComponent(Component& component);
+    void addToStepLists(Component& component);
+    void removeFromStepLists(Component& component);
+    void compactStepLists();
+    template <class F>
+    void runStepList(StepList list, F&& step);
+
+    void runFirstFrameSteps();
+    void runPhysicsSteps();
+    void runDelayedCalls();
+    void endFrame();
+    void flushDestroys();
+    void destroyNow(Entity& entity);
+    void markDestroyed(Entity& entity);
+    void endComponents(Entity& entity);
+    void detach(Entity& entity);
+
+    std::optional<PendingLoad> resolveLoad(std::string_view name);
+    std::optional<PendingLoad> resolveLoad(int buildIndex);
+    void advanceBackgroundLoads();
+    bool performLoad(const PendingLoad& load);
+    void unloadActiveScene();
+    std::vector<Entity*> roots() const;
+
+    WorldOptions options_;
+    Log log_;
+    TypeRegistry types_;
+    MainThreadQueue mainThread_;
+    RoutineScheduler routines_;
+    Time time_;
+    BuildList buildList_;
+    std::filesystem::path dataFolder_;
+    std::unique_ptr<Input> input_;
+    std::unique_ptr<InputSource> inputSource_;
+    std::unique_ptr<SettingsStore> settings_;
+    std::unique_ptr<Device> device_;
+    std::unique_ptr<Random> random_;
+    std::vector<std::unique_ptr<System>> systems_;
+    std::vector<std::type_index> systemTypes_;
+
+    std::unique_ptr<Scene> active_;
+    std::unique_ptr<Scene> persistent_;
+    std::vector<std::weak_ptr<Component>> firstFrameQueue_;
+    std::vector<Component*> stepLists_[StepListCount];
+    bool stepListsDirty_ = false;
+    std::vector<std::shared_ptr<Entity>> pendingDestroys_;
+    std::vector<std::shared_ptr<Component>> pendingComponentDestroys_;
+    std::vector<TimedDestroy> timedDestroys_;
+    std::vector<DelayedCall> delayedCalls_;
+    std::uint64_t nextOrder_ = 1;
+    double physicsAccumulator_ = 0;
+    std::optional<PendingLoad> pendingLoad_;
+    std::vector<std::shared_ptr<SceneLoad>> backgroundLoads_;
+    std::vector<std::function<void(const Scene&)>> sceneListeners_;
+    bool focused_ = true;
+    bool shutDown_ = false;
+};
+
+template <class S>
+S& World::addSystem(std::unique_ptr<S> system) {
+    S& added = *system;
+    systemTypes_.emplace_back(typeid(S));
+    systems_.push_back(std::move(system));
+    return added;
+}
+
+template <class S>
+S* World::system() const {
+    for (std::size_t i = 0; i < systems_.size(); ++i)
+        if (systemTypes_[i] == std::type_index(typeid(S))) return static_cast<S*>(systems_[i].get());
+    return nullptr;
+}
+
+template <class T>
+T* World::findFirst(bool includeInactive) const {
+    for (Entity* root : roots()) {
+        if (T* found = root->componentInChildren<T>(includeInactive)) return found;
+    }
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> World::findAll(bool includeInactive) const {
+    std::vector<T*> found;
+    for (Entity* root : roots())
+        for (T* c : root->componentsInChildren<T>(includeInactive)) found.push_back(c);
+    return found;
+}
+
+template <class F>
+void World::forEachGuiComponent(F&& visit) {
+    runStepList(GuiList, visit);
+}
+
+template <class F>
+void World::runStepList(StepList list, F&& step) {
+    auto& entries = stepLists_[list];
+    for (std::size_t i = 0, n = entries.size(); i < n; ++i)
+        if (Component* c = entries[i]; c && !c->destroyRequested_) step(*c);
+}
+
+template <class T>
+T* Entity::addComponent() {
+    const ComponentType& type = world_->types().ensure<T>();
+    return static_cast<T*>(world_->attachComponent(*this, type.create(), type));
+}
+
+}  // namespace engine
