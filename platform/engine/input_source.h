@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string_view>
+
+namespace engine {
+
+class Input;
+
+// Receives presses of UI objects named by their path in the scene
+// ("Canvas/PausePanel/Resume"); the world implements it by pressing that button.
+class ClickSink {
+public:
+    virtual ~ClickSink() = default;
+    virtual void click(std::string_view path) = 0;
+};
+
+// Where a frame's input comes from. The frame loop calls applyUntil once per
+// frame, after Input::beginFrame(), with the real (unscaled) time elapsed since
+// the run began; the source applies every event due by then.
+class InputSource {
+public:
+    virtual ~InputSource() = default;
+    virtual void applyUntil(double time, Input& input, ClickSink& clicks) = 0;
+};
+
+}  // namespace engine
