@@ -21,7 +21,7 @@ BuildList BuildList::fromText(const std::string& text, const std::filesystem::pa
     nlohmann::json doc;
     try {
         doc = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {
         where.fail(std::string("malformed JSON: ") + e.what());
     }
     if (!doc.is_object()) where.fail("expected an object with \"scenes\"");

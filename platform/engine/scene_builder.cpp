@@ -42,7 +42,7 @@ private:
     json parse(const std::string& text) const {
         try {
             return json::parse(text);
-        } catch (const json::parse_error& e) {
+        } catch (const json::exception& e) {
             DataLocation{file_, {}, {}, {}}.fail(std::string("malformed JSON: ") + e.what());
         }
     }
