@@ -1,0 +1,107 @@
+#include "runner.h"
+
+#include <chrono>
+#include <cstdio>
+#include <iomanip>
+#include <ostream>
+#include <sstream>
+#include <thread>
+
+#include "engine/device.h"
+#include "engine/input_script.h"
+#include "engine/world.h"
+#include "runner/game_types.h"
+
+namespace runner {
+
+namespace {
+
+std::optional<engine::Reachability> parseNetwork(const std::string& name) {
+    if (name == "none") return engine::Reachability::NotReachable;
+    if (name == "carrier") return engine::Reachability::ViaCarrier;
+    if (name == "wifi") return engine::Reachability::ViaLocalNetwork;
+    return std::nullopt;
+}
+
+std::string stamp(double seconds) {
+    std::ostringstream text;
+    text << '[' << std::fixed << std::setprecision(2) << std::setw(7) << seconds << "s] ";
+    return text.str();
+}
+
+double playLength(const PlayOptions& options, const engine::ScriptedInput* script) {
+    if (options.seconds > 0) return options.seconds;
+    return script ? script->lastEventTime() + 1.0 : 10.0;
+}
+
+}  // namespace
+
+int play(const PlayOptions& options, std::ostream& out, std::ostream& err) {
+    const auto network = parseNetwork(options.network);
+    if (!network) {
+        err << "dorka: --network takes none, carrier or wifi, not '" << options.network << "'\n";
+        return 2;
+    }
+    if (!(options.framesPerSecond > 0 && options.framesPerSecond <= 1000)) {
+        err << "dorka: --fps takes a number above 0 and up to 1000\n";
+        return 2;
+    }
+    std::unique_ptr<engine::ScriptedInput> script;
+    if (options.script) {
+        try {
+            script = std::make_unique<engine::ScriptedInput>(engine::ScriptedInput::fromFile(*options.script));
+        } catch (const engine::ScriptError& e) {
+            err << "dorka: bad script: " << e.what() << '\n';
+            return 2;
+        }
+    }
+
+    engine::WorldOptions worldOptions;
+    worldOptions.sceneFolder = options.sceneFolder;
+    worldOptions.dataFolder = options.dataFolder;
+    worldOptions.seed = options.seed;
+    worldOptions.echoLog = false;
+    std::unique_ptr<engine::World> world;
+    try {
+        world = std::make_unique<engine::World>(worldOptions);
+    } catch (const std::exception& e) {
+        err << "dorka: " << e.what() << '\n';
+        return 2;
+    }
+    world->log().setListener([&out, &world](const engine::LogLine& line) {
+        out << stamp(world->time().realTime) << (line.level == engine::LogLevel::Debug ? "" : std::string(engine::levelName(line.level)) + ": ")
+            << line.text << '\n';
+    });
+    world->device().setSystemMemoryMb(options.memoryMb);
+    world->device().setReachability(*network);
+    installGameTypes(*world);
+
+    const double length = playLength(options, script.get());
+    if (script) {
+        script->logNotesTo(world->log());
+        world->setInputSource(std::move(script));
+    }
+    const std::string first = options.scene.empty() && world->buildList().at(0) ? world->buildList().at(0)->name : options.scene;
+    if (first.empty()) {
+        err << "dorka: the build list in " << options.sceneFolder << " names no scene\n";
+        return 2;
+    }
+    if (!world->loadSceneNow(first)) {
+        err << "dorka: the scene '" << first << "' did not load (see the log above)\n";
+        return 1;
+    }
+
+    const double delta = 1.0 / options.framesPerSecond;
+    const auto started = std::chrono::steady_clock::now();
+    while (world->time().realTime + delta / 2 < length && !world->quitRequested()) {
+        world->step(delta);
+        if (options.realtime)
+            std::this_thread::sleep_until(started + std::chrono::duration<double>(world->time().realTime));
+    }
+    world->log().debug("Session over after " + std::to_string(world->time().frame) + " frames");
+    world->shutdown();
+    world->log().setListener(nullptr);
+    return 0;
+}
+
+}  // namespace runner
