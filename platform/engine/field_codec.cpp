@@ -61,7 +61,7 @@ void requireReferenceText(const nlohmann::json& j, const LoadContext& ctx) {
 }
 
 Entity* readEntityReference(const nlohmann::json& j, const LoadContext& ctx) {
-    return ctx.resolveEntity(j.get<std::string>(), ctx.location);
+    return ctx.resolveEntity(j.get<std::string>());
 }
 
 std::string describeEntityForErrors(const Entity& entity) { return entity.path(); }

@@ -25,17 +25,24 @@ namespace engine {
 class Entity;
 class World;
 
+// Finds an entity of the file being loaded by its id; fails with a clear error.
+class EntityResolver {
+public:
+    virtual ~EntityResolver() = default;
+    virtual Entity* resolve(const std::string& id, const DataLocation& at) const = 0;
+};
+
 // What the loader knows while it reads one field.
 struct LoadContext {
     DataLocation location;
     World* world = nullptr;
-    // Finds an entity of the file being loaded by its id; fails with a clear error.
-    std::function<Entity*(const std::string& id, const DataLocation&)> resolveEntity;
+    const EntityResolver* entities = nullptr;
     // Work that must wait until every entity of the file exists (references).
     std::vector<std::function<void()>>* deferred = nullptr;
 
     [[noreturn]] void fail(const std::string& what) const { location.fail(what); }
     void later(std::function<void()> work) const { deferred->push_back(std::move(work)); }
+    Entity* resolveEntity(const std::string& id) const { return entities->resolve(id, location); }
 };
 
 std::string jsonTypeName(const nlohmann::json& value);

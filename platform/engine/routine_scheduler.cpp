@@ -49,8 +49,20 @@ void RoutineScheduler::stop(RoutineId id) {
 }
 
 void RoutineScheduler::stopAll(Component& owner) {
-    const std::vector<std::uint64_t> ids = owner.routineIds_;
-    for (const std::uint64_t id : ids) stop(RoutineId{id});
+    const std::vector<std::uint64_t> ids = std::move(owner.routineIds_);
+    owner.routineIds_.clear();
+    for (const std::uint64_t id : ids) {
+        auto it = live_.find(id);
+        if (it == live_.end()) continue;
+        if (it->second.running) {
+            // Still on the stack: it ends when control comes back to the scheduler.
+            it->second.stopRequested = true;
+            owner.routineIds_.push_back(id);
+            continue;
+        }
+        it->second.handle.destroy();
+        live_.erase(it);
+    }
 }
 
 void RoutineScheduler::resume(std::uint64_t id, const RoutineClock& clock) {

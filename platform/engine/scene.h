@@ -21,6 +21,7 @@ public:
     const std::vector<std::shared_ptr<Entity>>& roots() const { return roots_; }
 
     void addRoot(std::shared_ptr<Entity> entity);
+    void reserveRoots(std::size_t count) { roots_.reserve(count); }
     std::shared_ptr<Entity> removeRoot(Entity& entity);
 
 private:

@@ -1,8 +1,7 @@
 #include "scene_builder.h"
 
-#include <map>
+#include <unordered_map>
 #include <nlohmann/json.hpp>
-#include <set>
 
 #include "engine/entity.h"
 #include "engine/field_codec.h"
@@ -10,16 +9,9 @@
 
 namespace engine {
 
-namespace {
-
 using nlohmann::json;
 
-const std::set<std::string> kEntityKeys{"name",  "id",       "tag",      "layer",   "active",
-                                        "position", "rotation", "scale", "components", "children"};
-
-}  // namespace
-
-class SceneBuilder::Impl {
+class SceneBuilder::Impl final : public EntityResolver {
 public:
     Impl(World& world, std::string file) : world_(world), file_(std::move(file)) {}
 
@@ -33,6 +25,7 @@ public:
         if (!doc.contains("entities")) return scene;
         const json& list = doc["entities"];
         if (!list.is_array()) where.withField("entities").fail("expected an array, got " + jsonTypeName(list));
+        scene->reserveRoots(list.size());
         for (std::size_t i = 0; i < list.size(); ++i) scene->addRoot(buildEntity(list[i], nullptr, "entities[" + std::to_string(i) + "]"));
         for (auto& work : deferred_) work();
         return scene;
@@ -53,41 +46,59 @@ private:
         if (!data.contains("name") || !data["name"].is_string()) where.withField("name").fail("every entity needs a text name");
         const std::string name = data["name"].get<std::string>();
         where.entity = name;
-        for (const auto& [key, value] : data.items())
-            if (!kEntityKeys.count(key)) where.withField(key).fail("unknown key");
 
         auto entity = std::make_shared<Entity>(world_, name);
         entity->parent_ = parent;
-        readIdentity(*entity, data, where);
-        readPose(*entity, data, where);
-        if (data.contains("components")) readComponents(*entity, data["components"], where);
-        if (data.contains("children")) {
-            const json& children = data["children"];
-            if (!children.is_array()) where.withField("children").fail("expected an array, got " + jsonTypeName(children));
-            for (std::size_t i = 0; i < children.size(); ++i)
-                entity->children_.push_back(buildEntity(children[i], entity.get(), name + "/children[" + std::to_string(i) + "]"));
+        const json* components = nullptr;
+        const json* children = nullptr;
+        LoadContext ctx = context(where);
+        for (auto it = data.begin(); it != data.end(); ++it) {
+            const std::string& key = it.key();
+            ctx.location.field = key;
+            if (key == "name") continue;
+            if (key == "components") components = &it.value();
+            else if (key == "children") children = &it.value();
+            else readEntityKey(*entity, key, it.value(), ctx);
+        }
+        auto [named, fresh] = names_.emplace(name, entity.get());
+        if (!fresh) named->second = nullptr;  // the name is no longer unique
+        if (components) readComponents(*entity, *components, where);
+        if (children) {
+            if (!children->is_array()) where.withField("children").fail("expected an array, got " + jsonTypeName(*children));
+            entity->children_.reserve(children->size());
+            for (std::size_t i = 0; i < children->size(); ++i)
+                entity->children_.push_back(buildEntity((*children)[i], entity.get(), name + "/children[" + std::to_string(i) + "]"));
         }
         return entity;
     }
 
-    void readIdentity(Entity& entity, const json& data, const DataLocation& where) {
-        LoadContext ctx = context(where);
-        if (data.contains("id")) {
-            ctx.location.field = "id";
-            FieldCodec<std::string>::read(data["id"], entity.sceneId_, ctx);
+    void readEntityKey(Entity& entity, const std::string& key, const json& value, const LoadContext& ctx) {
+        Transform& t = entity.transform();
+        if (key == "position") {
+            Vec3 p;
+            FieldCodec<Vec3>::read(value, p, ctx);
+            t.setLocalPosition(p);
+        } else if (key == "rotation") {
+            Quat r;
+            FieldCodec<Quat>::read(value, r, ctx);
+            t.setLocalRotation(r);
+        } else if (key == "scale") {
+            Vec3 sc;
+            FieldCodec<Vec3>::read(value, sc, ctx);
+            t.setLocalScale(sc);
+        } else if (key == "id") {
+            FieldCodec<std::string>::read(value, entity.sceneId_, ctx);
             if (entity.sceneId_.empty()) ctx.fail("an id must not be empty");
             if (!ids_.emplace(entity.sceneId_, &entity).second) ctx.fail("the id '" + entity.sceneId_ + "' is used twice");
+        } else if (key == "tag") {
+            FieldCodec<std::string>::read(value, entity.tag_, ctx);
+        } else if (key == "active") {
+            FieldCodec<bool>::read(value, entity.activeSelf_, ctx);
+        } else if (key == "layer") {
+            readLayer(entity, value, ctx.location);
+        } else {
+            ctx.fail("unknown key");
         }
-        names_[entity.name()].push_back(&entity);
-        if (data.contains("tag")) {
-            ctx.location.field = "tag";
-            FieldCodec<std::string>::read(data["tag"], entity.tag_, ctx);
-        }
-        if (data.contains("active")) {
-            ctx.location.field = "active";
-            FieldCodec<bool>::read(data["active"], entity.activeSelf_, ctx);
-        }
-        if (data.contains("layer")) readLayer(entity, data["layer"], where.withField("layer"));
     }
 
     void readLayer(Entity& entity, const json& value, const DataLocation& where) const {
@@ -100,29 +111,6 @@ private:
         if (!value.is_number_integer() || value.get<int>() < 0 || value.get<int>() > 31)
             where.fail("expected a layer name or a number from 0 to 31");
         entity.layer_ = value.get<int>();
-    }
-
-    void readPose(Entity& entity, const json& data, const DataLocation& where) {
-        LoadContext ctx = context(where);
-        Transform& t = entity.transform();
-        if (data.contains("position")) {
-            ctx.location.field = "position";
-            Vec3 p;
-            FieldCodec<Vec3>::read(data["position"], p, ctx);
-            t.setLocalPosition(p);
-        }
-        if (data.contains("rotation")) {
-            ctx.location.field = "rotation";
-            Quat r;
-            FieldCodec<Quat>::read(data["rotation"], r, ctx);
-            t.setLocalRotation(r);
-        }
-        if (data.contains("scale")) {
-            ctx.location.field = "scale";
-            Vec3 s;
-            FieldCodec<Vec3>::read(data["scale"], s, ctx);
-            t.setLocalScale(s);
-        }
     }
 
     void readComponents(Entity& entity, const json& list, DataLocation where) {
@@ -146,9 +134,10 @@ private:
         component->entity_ = &entity;
         component->type_ = &type;
         component->steps_ = type.steps;
+        LoadContext ctx = context(where);
         for (const auto& [key, value] : data.items()) {
             if (key == "type") continue;
-            LoadContext ctx = context(where.withField(key));
+            ctx.location.field = key;
             if (key == "enabled") {
                 FieldCodec<bool>::read(value, component->enabled_, ctx);
                 continue;
@@ -165,22 +154,22 @@ private:
         ctx.location = where;
         ctx.world = &world_;
         ctx.deferred = &deferred_;
-        ctx.resolveEntity = [this](const std::string& id, const DataLocation& at) { return resolve(id, at); };
+        ctx.entities = this;
         return ctx;
     }
 
-    Entity* resolve(const std::string& id, const DataLocation& at) const {
+    Entity* resolve(const std::string& id, const DataLocation& at) const override {
         if (auto it = ids_.find(id); it != ids_.end()) return it->second;
         auto named = names_.find(id);
         if (named == names_.end()) at.fail("no entity with the id '" + id + "' in this file");
-        if (named->second.size() > 1) at.fail("the name '" + id + "' is not unique in this file; give the entity an id");
-        return named->second.front();
+        if (!named->second) at.fail("the name '" + id + "' is not unique in this file; give the entity an id");
+        return named->second;
     }
 
     World& world_;
     std::string file_;
-    std::map<std::string, Entity*> ids_;
-    std::map<std::string, std::vector<Entity*>> names_;
+    std::unordered_map<std::string, Entity*> ids_;
+    std::unordered_map<std::string, Entity*> names_;  // none where a name is not unique
     std::vector<std::function<void()>> deferred_;
 };
 

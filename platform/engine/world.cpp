@@ -304,12 +304,16 @@ void World::destroy(Entity& entity, double delaySeconds) {
 void World::destroy(Component& component) {
     if (component.destroyRequested_) return;
     component.destroyRequested_ = true;
+    removeFromStepLists(component);
     pendingComponentDestroys_.push_back(component.shared_from_this());
 }
 
 void World::markDestroyed(Entity& entity) {
     entity.destroyRequested_ = true;
-    for (const auto& c : entity.components_) c->destroyRequested_ = true;
+    for (const auto& c : entity.components_) {
+        c->destroyRequested_ = true;
+        removeFromStepLists(*c);
+    }
     for (const auto& child : entity.children_) markDestroyed(*child);
 }
 

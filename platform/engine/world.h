@@ -297,7 +297,7 @@ template <class F>
 void World::runStepList(StepList list, F&& step) {
     auto& entries = stepLists_[list];
     for (std::size_t i = 0, n = entries.size(); i < n; ++i)
-        if (Component* c = entries[i]; c && !c->destroyRequested_) step(*c);
+        if (Component* c = entries[i]) step(*c);
 }
 
 template <class T>
