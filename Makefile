@@ -51,7 +51,7 @@ test-sanitize: deps
 test-thread: deps
 	cmake -S . -B $(THREAD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DDORKA_WERROR=$(WERROR) \
 	  -DDORKA_BENCH=OFF -DDORKA_SANITIZE=thread
-	cmake --build $(THREAD_DIR) -j $(JOBS)
+	cmake --build $(THREAD_DIR) -j $(JOBS) --target thread_tests
 	ctest --test-dir $(THREAD_DIR) --output-on-failure -j $(JOBS) -L threads
 
 bench: build

@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "engine/event_list.h"
+#include "engine/settings_store.h"
 #include "engine/world.h"
 #include "probes.h"
 #include "testing/harness.h"
@@ -137,6 +138,19 @@ TEST_F(SceneFiles, PersistentEntitiesSurviveAndASecondCopyDestroysItself) {
     EXPECT_EQ(Keeper::instance.get(), first.get());
     EXPECT_EQ(h->world().findAll<Keeper>().size(), 1u);
     EXPECT_EQ(h->world().findFirst<Keeper>(), first.get());
+}
+
+TEST_F(SceneFiles, SettingsAreSavedAtEverySceneLoadAndAtFocusLoss) {
+    const auto file = h->world().settings().file();
+    h->world().settings().setInt("Cash", 20);
+    h->world().loadScene("Second");
+    h->step();
+    engine::Log quiet;
+    quiet.setEchoToStderr(false);
+    EXPECT_EQ(engine::SettingsStore(file, quiet).getInt("Cash", 0), 20);
+    h->world().settings().setInt("Cash", 30);
+    h->world().setFocus(false);
+    EXPECT_EQ(engine::SettingsStore(file, quiet).getInt("Cash", 0), 30);
 }
 
 TEST_F(SceneFiles, BackgroundLoadsReportProgressAndWaitForActivation) {

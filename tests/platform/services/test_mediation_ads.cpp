@@ -1,0 +1,315 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "services/ad_event_record.h"
+#include "services/stand_in_mediation_ads.h"
+#include "services_test_support.h"
+
+namespace {
+
+using namespace services_test;
+using namespace engine::services;
+
+constexpr const char* kInterstitial = "1111111111111111";
+constexpr const char* kRewarded = "2222222222222222";
+constexpr const char* kBanner1 = "3333333333333333";
+constexpr const char* kBanner2 = "4444444444444444";
+constexpr const char* kRectangle = "5555555555555555";
+
+constexpr MediationEventKind kAllKinds[] = {
+    MediationEventKind::Loaded,  MediationEventKind::LoadFailed, MediationEventKind::Displayed,
+    MediationEventKind::DisplayFailed, MediationEventKind::Clicked, MediationEventKind::Hidden,
+    MediationEventKind::RevenuePaid, MediationEventKind::RewardReceived};
+
+struct Seen {
+    MediationEvent event;
+    ServiceDuration at;
+};
+
+class MediationTest : public ::testing::Test {
+protected:
+    ManualServices services;
+    std::shared_ptr<StandInMediationAds> ads = StandInMediationAds::create(services.environment(), {}, names());
+    std::vector<Seen> seen;  // appended on the main thread as the queue drains
+
+    static UnitNames names() {
+        UnitNames n;
+        n.add(kInterstitial, "interstitial");
+        n.add(kRewarded, "rewarded");
+        n.add(kBanner1, "banner");
+        n.add(kBanner2, "banner2");
+        n.add(kRectangle, "medium rectangle");
+        return n;
+    }
+    void listen(AdFormat format) {
+        for (const auto kind : kAllKinds)
+            ads->addHandler(format, kind, [this](const MediationEvent& e) {
+                seen.push_back({e, services.scheduler->now()});
+            }, services.owner);
+    }
+    std::vector<MediationEventKind> kinds() const {
+        std::vector<MediationEventKind> result;
+        for (const auto& s : seen) result.push_back(s.event.kind);
+        return result;
+    }
+    void loadReady(FullScreenFormat format, const std::string& unit) {
+        ads->loadAd(format, unit);
+        services.advance(1000ms);
+        ASSERT_TRUE(ads->isAdReady(format, unit));
+        seen.clear();
+    }
+};
+
+TEST_F(MediationTest, StartReportsToEveryHandlerAfterItsDelayAndAgainOnARepeatedStart) {
+    int first = 0;
+    int second = 0;
+    ads->addStartedHandler([&](const MediationStarted&) { ++first; }, services.owner);
+    ads->start();
+    services.advance(499ms);
+    EXPECT_EQ(first, 0);
+    services.advance(1ms);
+    EXPECT_EQ(first, 1);
+    EXPECT_TRUE(ads->hasStarted());
+
+    ads->addStartedHandler([&](const MediationStarted&) { ++second; }, services.owner);
+    ads->start();
+    services.advance(500ms);
+    EXPECT_EQ(first, 2);
+    EXPECT_EQ(second, 1);
+    EXPECT_EQ(ads->startRequests(), 2);
+}
+
+TEST_F(MediationTest, AStartScriptedNotToReportNeverCallsBack) {
+    int calls = 0;
+    ads->addStartedHandler([&](const MediationStarted&) { ++calls; }, services.owner);
+    ads->setStart(StartOutcome{.delay = 100ms, .reports = false});
+    ads->start();
+    services.advance(10s);
+    EXPECT_EQ(calls, 0);
+    EXPECT_FALSE(ads->hasStarted());
+}
+
+TEST_F(MediationTest, LoadFillsAfterTheScriptedDelayOnly) {
+    listen(AdFormat::Interstitial);
+    ads->script().setLoad(AdFormat::Interstitial, LoadOutcome::fill(250ms));
+    ads->loadAd(FullScreenFormat::Interstitial, kInterstitial);
+
+    services.advance(249ms);
+    EXPECT_FALSE(ads->isAdReady(FullScreenFormat::Interstitial, kInterstitial));
+    EXPECT_TRUE(seen.empty());
+
+    services.advance(1ms);
+    ASSERT_EQ(kinds(), (std::vector{MediationEventKind::Loaded}));
+    EXPECT_EQ(seen[0].at, 250ms);
+    EXPECT_EQ(seen[0].event.unitId, kInterstitial);
+    EXPECT_EQ(seen[0].event.ad.format, "interstitial");
+    EXPECT_TRUE(ads->isAdReady(FullScreenFormat::Interstitial, kInterstitial));
+}
+
+TEST_F(MediationTest, QueuedLoadOutcomesComeFirstThenTheStandingOne) {
+    listen(AdFormat::Rewarded);
+    ads->script().queueLoad(AdFormat::Rewarded, LoadOutcome::fail(ad_error::kNoFill, 100ms));
+    ads->script().queueLoad(AdFormat::Rewarded, LoadOutcome::fail(777, 200ms));
+
+    for (int i = 0; i < 3; ++i) {
+        ads->loadAd(FullScreenFormat::Rewarded, kRewarded);
+        services.advance(1000ms);
+    }
+
+    ASSERT_EQ(kinds(), (std::vector{MediationEventKind::LoadFailed, MediationEventKind::LoadFailed,
+                                    MediationEventKind::Loaded}));
+    EXPECT_EQ(seen[0].event.error->code, ad_error::kNoFill);
+    EXPECT_EQ(seen[0].event.error->codeName(), "NoFill");
+    EXPECT_EQ(seen[1].event.error->codeName(), "Error777");
+    EXPECT_EQ(seen[1].at, 1200ms);
+}
+
+TEST_F(MediationTest, ALoadWhileLoadingOrReadyIsIgnored) {
+    listen(AdFormat::Interstitial);
+    ads->loadAd(FullScreenFormat::Interstitial, kInterstitial);
+    ads->loadAd(FullScreenFormat::Interstitial, kInterstitial);
+    services.advance(1000ms);
+    ads->loadAd(FullScreenFormat::Interstitial, kInterstitial);
+    services.advance(1000ms);
+    EXPECT_EQ(kinds(), (std::vector{MediationEventKind::Loaded}));
+    EXPECT_EQ(ads->activity().callCount("load interstitial (interstitial)"), 3u);
+}
+
+TEST_F(MediationTest, AShownInterstitialDisplaysPaysAndClosesAfterTheScriptedTime) {
+    listen(AdFormat::Interstitial);
+    loadReady(FullScreenFormat::Interstitial, kInterstitial);
+    ads->script().setShow(AdFormat::Interstitial,
+                          ShowOutcome{.closeAfter = 2500ms, .revenue = 0.25, .network = "Net A"});
+
+    ads->showAd(FullScreenFormat::Interstitial, kInterstitial);
+    EXPECT_FALSE(ads->isAdReady(FullScreenFormat::Interstitial, kInterstitial));
+    services.advance(2499ms);
+    ASSERT_EQ(kinds(), (std::vector{MediationEventKind::Displayed, MediationEventKind::RevenuePaid}));
+    EXPECT_DOUBLE_EQ(seen[1].event.ad.revenue, 0.25);
+    EXPECT_EQ(seen[1].event.ad.networkName, "Net A");
+    EXPECT_EQ(seen[1].event.ad.unitId, kInterstitial);
+
+    services.advance(1ms);
+    EXPECT_EQ(kinds().back(), MediationEventKind::Hidden);
+    EXPECT_EQ(seen.back().at, 3500ms);
+}
+
+TEST_F(MediationTest, RewardedAdsGrantTheScriptedNumberOfRewardsBeforeClosing) {
+    for (const int rewards : {0, 1, 2}) {
+        SCOPED_TRACE(rewards);
+        ads = StandInMediationAds::create(services.environment(), {}, names());
+        seen.clear();
+        listen(AdFormat::Rewarded);
+        loadReady(FullScreenFormat::Rewarded, kRewarded);
+        ads->script().setShow(AdFormat::Rewarded, ShowOutcome{.closeAfter = 1s, .rewardCount = rewards});
+
+        ads->showAd(FullScreenFormat::Rewarded, kRewarded);
+        services.advance(1s);
+
+        std::vector expected{MediationEventKind::Displayed, MediationEventKind::RevenuePaid};
+        expected.insert(expected.end(), static_cast<std::size_t>(rewards), MediationEventKind::RewardReceived);
+        expected.push_back(MediationEventKind::Hidden);
+        EXPECT_EQ(kinds(), expected);
+    }
+}
+
+TEST_F(MediationTest, ShowingWhatIsNotReadyOrAlreadyOnScreenFailsToDisplay) {
+    listen(AdFormat::Interstitial);
+    ads->showAd(FullScreenFormat::Interstitial, kInterstitial);
+    services.advance(0ms);
+    ASSERT_EQ(kinds(), (std::vector{MediationEventKind::DisplayFailed}));
+    EXPECT_EQ(seen[0].event.error->code, ad_error::kNotReady);
+
+    loadReady(FullScreenFormat::Interstitial, kInterstitial);
+    ads->showAd(FullScreenFormat::Interstitial, kInterstitial);
+    ads->showAd(FullScreenFormat::Interstitial, kInterstitial);
+    services.advance(0ms);
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[2].event.kind, MediationEventKind::DisplayFailed);
+    EXPECT_EQ(seen[2].event.error->code, ad_error::kAlreadyShowing);
+}
+
+TEST_F(MediationTest, AScriptedDisplayFailureReportsItsCodeAndFreesTheUnitToLoadAgain) {
+    listen(AdFormat::Interstitial);
+    loadReady(FullScreenFormat::Interstitial, kInterstitial);
+    ads->script().queueShow(AdFormat::Interstitial, ShowOutcome::failsToDisplay(42));
+
+    ads->showAd(FullScreenFormat::Interstitial, kInterstitial);
+    services.advance(0ms);
+    ASSERT_EQ(kinds(), (std::vector{MediationEventKind::DisplayFailed}));
+    EXPECT_EQ(seen[0].event.error->code, 42);
+
+    ads->loadAd(FullScreenFormat::Interstitial, kInterstitial);
+    services.advance(1s);
+    EXPECT_TRUE(ads->isAdReady(FullScreenFormat::Interstitial, kInterstitial));
+}
+
+TEST_F(MediationTest, AScriptedClickArrivesAtItsTimeBeforeTheClose) {
+    listen(AdFormat::Interstitial);
+    loadReady(FullScreenFormat::Interstitial, kInterstitial);
+    ads->script().setShow(AdFormat::Interstitial, ShowOutcome{.closeAfter = 3s, .clickAfter = 1s});
+    ads->showAd(FullScreenFormat::Interstitial, kInterstitial);
+    services.advance(3s);
+    ASSERT_EQ(kinds(), (std::vector{MediationEventKind::Displayed, MediationEventKind::RevenuePaid,
+                                    MediationEventKind::Clicked, MediationEventKind::Hidden}));
+    EXPECT_EQ(seen[2].at, 2000ms);
+}
+
+TEST_F(MediationTest, EveryHandlerOfAFormatGetsEventsOfEveryUnitInRegistrationOrder) {
+    std::vector<std::string> order;
+    ads->addHandler(AdFormat::Banner, MediationEventKind::Loaded,
+                    [&](const MediationEvent& e) { order.push_back("first:" + e.unitId); }, services.owner);
+    ads->addHandler(AdFormat::Banner, MediationEventKind::Loaded,
+                    [&](const MediationEvent& e) { order.push_back("second:" + e.unitId); }, services.owner);
+    ads->createBanner(kBanner1, ScreenPosition::TopCenter);
+    services.advance(1s);
+    EXPECT_EQ(order, (std::vector<std::string>{std::string("first:") + kBanner1, std::string("second:") + kBanner1}));
+}
+
+TEST_F(MediationTest, AHandlerWhoseOwnerHasGoneIsDropped) {
+    auto owner = std::make_shared<int>(0);
+    int calls = 0;
+    ads->addHandler(AdFormat::Interstitial, MediationEventKind::Loaded, [&](const MediationEvent&) { ++calls; },
+                    owner);
+    ads->loadAd(FullScreenFormat::Interstitial, kInterstitial);
+    services.scheduler->advance(1s);  // raised and posted, not yet run
+    owner.reset();
+    services.queue.drain();
+    EXPECT_EQ(calls, 0);
+}
+
+TEST_F(MediationTest, BannersLoadOnceCreatedAndPayEachTimeTheyBecomeVisibleWhileLoaded) {
+    listen(AdFormat::Banner);
+    ads->createBanner(kBanner1, ScreenPosition::TopCenter);
+    ads->setBannerExtraParameter(kBanner1, "adaptive_banner", "false");
+    ads->setBannerWidth(kBanner1, 300.0f);
+    ads->showBanner(kBanner1);
+    services.advance(1s);
+    EXPECT_EQ(kinds(), (std::vector{MediationEventKind::Loaded, MediationEventKind::RevenuePaid}));
+
+    ads->showBanner(kBanner1);  // already visible: no new impression
+    ads->hideBanner(kBanner1);
+    ads->showBanner(kBanner1);
+    ads->moveBanner(kBanner1, ScreenPosition::BottomCenter);
+    services.advance(0ms);
+    EXPECT_EQ(kinds().size(), 3u);
+
+    const auto state = ads->banner(kBanner1);
+    ASSERT_TRUE(state);
+    EXPECT_EQ(state->position, ScreenPosition::BottomCenter);
+    EXPECT_EQ(state->width, 300.0f);
+    EXPECT_EQ(state->extraParameters.get("adaptive_banner"), "false");
+    EXPECT_TRUE(state->visible);
+    EXPECT_EQ(state->impressions, 2);
+}
+
+TEST_F(MediationTest, AFailedBannerLoadIsReportedAndNotRetried) {
+    listen(AdFormat::MediumRectangle);
+    ads->script().setLoad(AdFormat::MediumRectangle, LoadOutcome::fail(ad_error::kTimeout, 300ms));
+    ads->createMediumRectangle(kRectangle, ScreenPosition::BottomLeft);
+    ads->showMediumRectangle(kRectangle);
+    services.advance(60s);
+    ASSERT_EQ(kinds(), (std::vector{MediationEventKind::LoadFailed}));
+    EXPECT_EQ(seen[0].event.error->codeName(), "Timeout");
+    EXPECT_FALSE(ads->mediumRectangle(kRectangle)->loaded);
+}
+
+TEST_F(MediationTest, ShowingABannerThatWasNeverCreatedWarnsByNameAndRaisesNothing) {
+    listen(AdFormat::Banner);
+    ads->showBanner(kBanner2);
+    services.advance(1s);
+    EXPECT_TRUE(seen.empty());
+    EXPECT_TRUE(services.log.contains(engine::LogLevel::Warning, "never created (banner2)"));
+}
+
+TEST_F(MediationTest, CallsAndEventLinesNameUnitsAndNeverShowIdentifiersOrTheKey) {
+    ads->setSdkKey("SECRET-KEY-123");
+    ads->start();
+    ads->loadAd(FullScreenFormat::Interstitial, kInterstitial);
+    ads->loadAd(FullScreenFormat::Rewarded, "9999999999999999");
+    services.advance(2s);
+
+    std::vector<std::string> lines = ads->activity().calls();
+    for (const auto& record : ads->activity().events()) lines.push_back(formatAdEvent(record));
+    for (const auto& line : services.log.lines()) lines.push_back(line.text);
+    for (const auto& line : lines) {
+        EXPECT_EQ(line.find("SECRET-KEY"), std::string::npos) << line;
+        EXPECT_EQ(line.find(kInterstitial), std::string::npos) << line;
+        EXPECT_EQ(line.find("9999"), std::string::npos) << line;
+    }
+    EXPECT_EQ(ads->activity().callCount("load rewarded (unnamed unit)"), 1u);
+    EXPECT_TRUE(ads->hasSdkKey());
+}
+
+TEST(AdEventLine, ReadsAsTimeNetworkFormatUnitEventAndDetail) {
+    const AdEventRecord record{1250ms, "mediation", AdFormat::Interstitial, "interstitial", "load failed",
+                               "NoFill (2) No ad to show"};
+    EXPECT_EQ(formatAdEvent(record),
+              "[   1.250 s] mediation interstitial (interstitial): load failed: NoFill (2) No ad to show");
+    EXPECT_EQ(formatAdEvent(AdEventRecord{500ms, "direct", std::nullopt, "", "started", ""}),
+              "[   0.500 s] direct: started");
+}
+
+}  // namespace
