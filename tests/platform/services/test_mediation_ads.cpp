@@ -25,7 +25,7 @@ constexpr MediationEventKind kAllKinds[] = {
 
 struct Seen {
     MediationEvent event;
-    ServiceDuration at;
+    ServiceDuration at;  // service time when the main thread ran the handler
 };
 
 class MediationTest : public ::testing::Test {
@@ -53,6 +53,13 @@ protected:
         std::vector<MediationEventKind> result;
         for (const auto& s : seen) result.push_back(s.event.kind);
         return result;
+    }
+    // Service time at which the stand-in raised its n-th event named `event`.
+    ServiceDuration raisedAt(const std::string& event, std::size_t n = 0) const {
+        for (const auto& record : ads->activity().events())
+            if (record.event == event && n-- == 0) return record.at;
+        ADD_FAILURE() << "no event " << event;
+        return ServiceDuration{-1};
     }
     void loadReady(FullScreenFormat format, const std::string& unit) {
         ads->loadAd(format, unit);
@@ -123,7 +130,7 @@ TEST_F(MediationTest, QueuedLoadOutcomesComeFirstThenTheStandingOne) {
     EXPECT_EQ(seen[0].event.error->code, ad_error::kNoFill);
     EXPECT_EQ(seen[0].event.error->codeName(), "NoFill");
     EXPECT_EQ(seen[1].event.error->codeName(), "Error777");
-    EXPECT_EQ(seen[1].at, 1200ms);
+    EXPECT_EQ(raisedAt("load failed", 1), 1200ms);
 }
 
 TEST_F(MediationTest, ALoadWhileLoadingOrReadyIsIgnored) {
@@ -153,7 +160,7 @@ TEST_F(MediationTest, AShownInterstitialDisplaysPaysAndClosesAfterTheScriptedTim
 
     services.advance(1ms);
     EXPECT_EQ(kinds().back(), MediationEventKind::Hidden);
-    EXPECT_EQ(seen.back().at, 3500ms);
+    EXPECT_EQ(raisedAt("hidden"), 3500ms);
 }
 
 TEST_F(MediationTest, RewardedAdsGrantTheScriptedNumberOfRewardsBeforeClosing) {
@@ -214,7 +221,7 @@ TEST_F(MediationTest, AScriptedClickArrivesAtItsTimeBeforeTheClose) {
     services.advance(3s);
     ASSERT_EQ(kinds(), (std::vector{MediationEventKind::Displayed, MediationEventKind::RevenuePaid,
                                     MediationEventKind::Clicked, MediationEventKind::Hidden}));
-    EXPECT_EQ(seen[2].at, 2000ms);
+    EXPECT_EQ(raisedAt("clicked"), 2000ms);
 }
 
 TEST_F(MediationTest, EveryHandlerOfAFormatGetsEventsOfEveryUnitInRegistrationOrder) {

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <memory>
+
+#include "services/callback_delivery.h"
+#include "services/service_scheduler.h"
+
+namespace engine {
+class Log;
+}
+
+namespace engine::services {
+
+// What every stand-in is built with: the worker scheduler its events come
+// from, where its callbacks are delivered, and the log for its warnings
+// (may be null; must outlive the stand-in).
+struct ServiceEnvironment {
+    std::shared_ptr<ServiceScheduler> scheduler;
+    CallbackDelivery delivery;
+    Log* log = nullptr;
+};
+
+}  // namespace engine::services
