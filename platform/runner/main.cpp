@@ -11,6 +11,7 @@ int main(int argc, char** argv) {
     std::string script;
     std::string sceneFolder = options.sceneFolder.string();
     std::string dataFolder;
+    std::string services;
 
     CLI::App* playCommand = app.add_subcommand("play", "boot the game and play a session");
     playCommand->add_option("--script", script, "input timeline (JSON) to play")->check(CLI::ExistingFile);
@@ -24,10 +25,13 @@ int main(int argc, char** argv) {
     playCommand->add_option("--fps", options.framesPerSecond, "frames per second of game time");
     playCommand->add_option("--memory", options.memoryMb, "system memory of the device in MB")->check(CLI::NonNegativeNumber);
     playCommand->add_option("--network", options.network, "network reachability: none, carrier or wifi");
+    playCommand->add_option("--services", services, "controls of the outside services' stand-ins (JSON)")
+        ->check(CLI::ExistingFile);
 
     CLI11_PARSE(app, argc, argv);
     if (!script.empty()) options.script = script;
     options.sceneFolder = sceneFolder;
     options.dataFolder = dataFolder;
+    if (!services.empty()) options.services = services;
     return runner::play(options, std::cout, std::cerr);
 }

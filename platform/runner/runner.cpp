@@ -11,6 +11,8 @@
 #include "engine/input_script.h"
 #include "engine/world.h"
 #include "runner/game_types.h"
+#include "services/ad_event_record.h"
+#include "services/services_system.h"
 
 namespace runner {
 
@@ -56,6 +58,15 @@ int play(const PlayOptions& options, std::ostream& out, std::ostream& err) {
         }
     }
 
+    engine::services::ServicesConfig servicesConfig;
+    try {
+        servicesConfig = options.services ? engine::services::ServicesConfig::fromFile(*options.services)
+                                          : engine::services::ServicesConfig::embeddedDefault();
+    } catch (const std::exception& e) {
+        err << "dorka: bad services configuration: " << e.what() << '\n';
+        return 2;
+    }
+
     engine::WorldOptions worldOptions;
     worldOptions.sceneFolder = options.sceneFolder;
     worldOptions.dataFolder = options.dataFolder;
@@ -75,6 +86,11 @@ int play(const PlayOptions& options, std::ostream& out, std::ostream& err) {
     world->device().setSystemMemoryMb(options.memoryMb);
     world->device().setReachability(*network);
     installGameTypes(*world);
+    auto& services = engine::services::ServicesSystem::install(*world, servicesConfig).services();
+    // Ad events are raised on the services' worker; print them from the main thread, in order.
+    services.setAdEventObserver([&world](const engine::services::AdEventRecord& record) {
+        world->mainThread().post([&world, line = engine::services::formatAdEvent(record)] { world->log().debug("Ad: " + line); });
+    });
 
     const double length = playLength(options, script.get());
     if (script) {

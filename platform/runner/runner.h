@@ -19,6 +19,7 @@ struct PlayOptions {
     double framesPerSecond = 60;
     int memoryMb = 4096;
     std::string network = "wifi";  // none, carrier or wifi
+    std::optional<std::filesystem::path> services;  // stand-in controls; none: the embedded default
 };
 
 // Boots the game headless and runs it frame by frame, printing what happens.
