@@ -146,6 +146,7 @@ private:
             if (!field) ctx.fail("unknown field of " + type.name);
             field->read(*component, value, ctx);
         }
+        if (type.check) type.check(*component, context(where));
         entity.components_.push_back(std::move(component));
     }
 

@@ -48,6 +48,9 @@ struct ComponentType {
     StepMask steps;
     std::vector<FieldInfo> fields;
     std::vector<MethodInfo> methods;
+    // Checks that span several fields, run once after all of a component's
+    // scene fields are read (references are not resolved yet).
+    std::function<void(Component&, const LoadContext&)> check;
 
     const FieldInfo* field(std::string_view fieldName) const;
     const MethodInfo* method(std::string_view methodName) const;
@@ -108,6 +111,13 @@ public:
     TypeBuilder& method(std::string name, void (Owner::*fn)(Entity*)) {
         return add(std::move(name), ArgKind::Entity,
                    [fn](Component& c, const MethodArg& a) { (static_cast<T&>(c).*fn)(std::get<Ref<Entity>>(a).get()); });
+    }
+
+    // A check over several fields; it fails through the context, which names
+    // the file, entity and component.
+    TypeBuilder& check(std::function<void(T&, const LoadContext&)> fn) {
+        type_.check = [fn = std::move(fn)](Component& c, const LoadContext& ctx) { fn(static_cast<T&>(c), ctx); };
+        return *this;
     }
 
 private:

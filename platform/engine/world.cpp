@@ -116,6 +116,8 @@ void World::setEntityActive(Entity& entity, bool active) {
     const bool wasActive = entity.activeInHierarchy();
     entity.activeSelf_ = active;
     const bool isActive = entity.activeInHierarchy();
+    if (wasActive != isActive)
+        for (auto& system : systems_) system->entityActiveChanged(entity, isActive);
     if (wasActive && !isActive) {
         deactivate(entity);
     } else if (!wasActive && isActive) {

@@ -49,6 +49,10 @@ public:
     virtual void sceneLoaded(Scene& scene) {}
     virtual void sceneUnloading(Scene& scene) {}
     virtual void endOfFrame() {}
+    // An entity's own active flag was switched and that changed whether it is
+    // active in its hierarchy; called once, for that entity, right before its
+    // enable or disable steps run (not for its children, not for scene loads).
+    virtual void entityActiveChanged(Entity& entity, bool active) {}
 };
 
 // The progress of a scene that loads in the background.

@@ -1,0 +1,131 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/component.h"
+#include "engine/type_registry.h"
+#include "presentation/animation_clip.h"
+#include "presentation/clip_clock.h"
+#include "presentation/resource_fields.h"
+#include "presentation/step_roster.h"
+#include "presentation/timed_call.h"
+
+namespace engine {
+
+class PresentationSystem;
+
+// Plays named clips, one at a time, on its entity.
+//
+// - play(name) replaces whatever plays: every other clip stops and the clip
+//   starts from its beginning (from its end at a negative speed), also when it
+//   was already playing.
+// - crossFade(name, seconds) turns to a clip over a time: its weight rises
+//   from where it is to 1 while every other playing clip's weight falls to 0,
+//   each at a steady rate over `seconds`; a clip whose weight reaches 0 stops.
+//   A clip that was not playing starts from its beginning; a cross-fade to the
+//   clip already being turned to changes nothing (it keeps its time).
+// - isPlaying(name) holds from the play until the clip ends (Once), is faded
+//   out or stopped; Loop, PingPong and Hold clips play until stopped.
+// - Each clip has its own speed (kept across plays), time and weight.
+// - With playOnEnable (the default) the default clip is played each time the
+//   component becomes live: at load, and again at every re-enable (switching
+//   the entity off and on restarts it). Becoming not live stops every clip.
+// - Animation events bound in scene data fire as the clip's time passes them
+//   (see ClipClock); they call the bound method.
+// - Time runs on the scaled clock, or on real time with unscaledTime. A clip
+//   started in a frame first moves in the next frame's presentation step.
+// - A clip's time is a function of that clock: a player whose playing clips
+//   have no events and no fade in progress costs nothing per frame; its
+//   state is brought up to the clock whenever it is read. Players with events
+//   or fades are advanced in every presentation step, so that events fire in
+//   the frame whose clock passes them.
+//
+// Scene data: {"type": "ClipPlayer", "clips": ["FadeIn", "FadeOut"], "defaultClip": "Fade",
+//   "playOnEnable": true, "unscaledTime": false,
+//   "events": [{"clip": "FadeIn", "time": 1, "target": "ctrl", "component": "GameControll", "method": "X"}]}
+// Scene methods: "Play" (text), "PlayDefault", "Stop".
+class ClipPlayer : public Component {
+public:
+    std::vector<AnimationClipRef> clips;
+    AnimationClipRef defaultClip;
+    bool playOnEnable = true;
+    bool unscaledTime = false;
+    std::vector<ClipEvent> events;
+
+    static void describe(TypeBuilder<ClipPlayer>& type);
+
+    void onCreate() override;
+    void onEnable() override;
+    void onDisable() override;
+
+    // False (with a warning) for an unknown clip or a player that is not live.
+    bool play(std::string_view clip);
+    bool playDefault();
+    bool crossFade(std::string_view clip, float seconds);
+    void stop();
+    void stop(std::string_view clip);
+
+    bool isPlaying() const;
+    bool isPlaying(std::string_view clip) const;
+    bool hasClip(std::string_view clip) const;
+    // The clip's length in seconds (at speed 1); 0 and a warning for an unknown clip.
+    float length(std::string_view clip) const;
+    float time(std::string_view clip) const;
+    void setTime(std::string_view clip, float seconds);
+    float speed(std::string_view clip) const;
+    void setSpeed(std::string_view clip, float speed);
+    float weight(std::string_view clip) const;
+    // The clip last played or turned to while it still plays; empty otherwise.
+    std::string_view currentClip() const;
+    // Adds (or replaces) a clip by its name.
+    void addClip(AnimationClipRef clip);
+
+    // Called by the presentation system once a frame while a clip with events or a fade plays.
+    void advance(double scaledNow, double realNow);
+
+    // Scene-method forms.
+    void PlayNamed(const std::string& clip) { play(clip); }
+    void PlayDefault() { playDefault(); }
+    void Stop() { stop(); }
+
+private:
+    friend class PresentationSystem;
+    struct Track {
+        AnimationClipRef clip;
+        ClipClock clock;
+        double stamp = 0;  // the clock reading the track's state belongs to
+        std::vector<float> eventTimes;
+        std::vector<std::size_t> eventIndex;
+        float weight = 0;
+        float fadeRate = 0;  // weight per second; negative while fading out
+        bool playing = false;
+        std::uint32_t generation = 0;
+    };
+
+    void buildTracks();
+    Track* find(std::string_view clip);
+    const Track* find(std::string_view clip) const;
+    const Track* findOrWarn(std::string_view clip) const;
+    double clockNow() const;
+    void start(Track& track);
+    void halt(Track& track) const;
+    // Brings a track up to the clock, firing its events when `withEvents`.
+    void sync(std::size_t index, bool withEvents) const { sync(index, withEvents, clockNow()); }
+    void sync(std::size_t index, bool withEvents, double now) const;
+    void syncAll() const;
+    bool needsSteps() const;
+    bool anyPlaying() const;
+    PresentationSystem* presentation() const;
+    void updateRoster();
+
+    mutable std::vector<Track> tracks_;
+    std::size_t current_ = SIZE_MAX;
+    bool built_ = false;
+    mutable PresentationSystem* system_ = nullptr;
+    RosterSlot slot_;
+};
+
+}  // namespace engine

@@ -1,0 +1,126 @@
+#include "event_system.h"
+
+#include <algorithm>
+
+#include "engine/clickable.h"
+#include "engine/entity.h"
+#include "engine/input.h"
+#include "presentation/graphic.h"
+#include "presentation/presentation_system.h"
+#include "presentation/ui_rect.h"
+
+namespace engine {
+
+namespace {
+
+enum Kind { Down, Drag, Up };
+
+template <class T>
+bool hasLive(const Entity& entity) {
+    for (const auto& c : entity.allComponents())
+        if (c->isActiveAndEnabled() && dynamic_cast<T*>(c.get())) return true;
+    return false;
+}
+
+template <class T>
+Entity* nearestWith(Entity* from) {
+    for (Entity* e = from; e; e = e->parent())
+        if (hasLive<T>(*e)) return e;
+    return nullptr;
+}
+
+void collectHits(Entity& entity, const Vec2& screen, const Camera* camera, Entity*& top) {
+    if (!entity.activeInHierarchy() || entity.destroyRequested()) return;
+    const UiRect* rect = entity.component<UiRect>();
+    if (rect)
+        for (const auto& c : entity.allComponents()) {
+            const auto* graphic = dynamic_cast<const Graphic*>(c.get());
+            if (graphic && graphic->raycastTarget && graphic->isActiveAndEnabled() && rect->containsScreenPoint(screen, camera)) {
+                top = &entity;
+                break;
+            }
+        }
+    for (const auto& child : entity.children()) collectHits(*child, screen, camera, top);
+}
+
+}  // namespace
+
+Camera* EventSystem::cameraFor(const Entity& entity) const {
+    for (const Entity* e = &entity; e; e = e->parent())
+        if (const Canvas* canvas = e->component<Canvas>(); canvas && canvas->isRoot()) return canvas->eventCamera();
+    return nullptr;
+}
+
+Entity* EventSystem::raycast(const Vec2& screen) const {
+    std::vector<Canvas*> roots;
+    for (Canvas* canvas : system_.canvases())
+        if (canvas && canvas->isRoot() && canvas->isActiveAndEnabled()) roots.push_back(canvas);
+    std::stable_sort(roots.begin(), roots.end(), [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    Entity* top = nullptr;
+    for (const Canvas* canvas : roots) collectHits(canvas->entity(), screen, canvas->eventCamera(), top);
+    return top;
+}
+
+void EventSystem::deliver(Entity& target, const Vec2& screen, int kind) {
+    PointerEvent event;
+    event.position = screen;
+    event.delta = screen - lastPosition_;
+    event.pressPosition = pressPosition_;
+    event.pressCamera = pressCamera_.get();
+    event.target = &target;
+    lastPosition_ = screen;
+    const auto components = target.allComponents();
+    for (const auto& c : components) {
+        if (!c->isActiveAndEnabled()) continue;
+        auto* handler = dynamic_cast<PointerHandler*>(c.get());
+        if (!handler) continue;
+        if (kind == Down) handler->onPointerDown(event);
+        else if (kind == Drag) handler->onDrag(event);
+        else handler->onPointerUp(event);
+    }
+}
+
+void EventSystem::press(Entity* hit, const Vec2& screen) {
+    down_ = true;
+    pressPosition_ = lastPosition_ = screen;
+    handler_ = nearestWith<PointerHandler>(hit);
+    clickable_ = nearestWith<Clickable>(hit);
+    pressCamera_ = hit ? cameraFor(*hit) : nullptr;
+    if (Entity* target = handler_.get()) deliver(*target, screen, Down);
+}
+
+void EventSystem::release(const Vec2& screen, bool clickIfOver) {
+    if (!down_) return;
+    down_ = false;
+    if (Entity* target = handler_.get()) deliver(*target, screen, Up);
+    Entity* pressedClickable = clickable_.get();
+    handler_.reset();
+    clickable_.reset();
+    if (!clickIfOver || !pressedClickable) return;
+    if (nearestWith<Clickable>(raycast(screen)) != pressedClickable) return;
+    for (const auto& c : std::vector(pressedClickable->allComponents()))
+        if (auto* clickable = dynamic_cast<Clickable*>(c.get()); clickable && c->isActiveAndEnabled()) {
+            clickable->click();
+            return;
+        }
+}
+
+void EventSystem::process(const Input& input) {
+    if (!enabled_) return;
+    const Vec2 position = input.pointerPosition();
+    if (input.pointerWentDown()) press(raycast(position), position);
+    if (down_ && input.pointerHeld() && position != lastPosition_)
+        if (Entity* target = handler_.get()) deliver(*target, position, Drag);
+    if (input.pointerWentUp()) release(position, true);
+}
+
+void EventSystem::pointerDown(Entity& object, const Vec2& screen) { press(&object, screen); }
+
+void EventSystem::drag(const Vec2& screen) {
+    if (!down_) return;
+    if (Entity* target = handler_.get()) deliver(*target, screen, Drag);
+}
+
+void EventSystem::pointerUp(const Vec2& screen) { release(screen, false); }
+
+}  // namespace engine

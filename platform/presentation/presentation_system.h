@@ -1,0 +1,126 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+
+#include "engine/math.h"
+#include "engine/world.h"
+#include "presentation/animator.h"
+#include "presentation/audio_listener.h"
+#include "presentation/audio_source.h"
+#include "presentation/camera.h"
+#include "presentation/canvas.h"
+#include "presentation/clip_player.h"
+#include "presentation/event_system.h"
+#include "presentation/immediate_gui.h"
+#include "presentation/particle_system.h"
+#include "presentation/presentation_observer.h"
+#include "presentation/resource_library.h"
+#include "presentation/sounds_at_points.h"
+#include "presentation/step_roster.h"
+#include "presentation/timeline_player.h"
+#include "presentation/tween_service.h"
+
+namespace engine {
+
+struct PresentationOptions {
+    // Every *.json here is read as a resource file; empty: no resource files.
+    std::filesystem::path resourceFolder;
+    // The screen in pixels; (0, 0) is its bottom-left corner.
+    Vec2 screenSize{1920, 1080};
+    bool observe = true;
+
+    // The resources of a scene folder: <folder>/resources.
+    static PresentationOptions forSceneFolder(const std::filesystem::path& sceneFolder);
+};
+
+// The presentation layer of a world: it owns the resources, the tween
+// service, the global audio listener, the sounds played at points, the UI
+// event system, the immediate-mode GUI and the observer, and advances the
+// state of every clip, animator, timeline, sound and particle system.
+//
+// Its frame step (after the routines) runs, in this order: UI pointer events,
+// tweens, clip players, animators (with their look-at pass), timelines, audio
+// sources, sounds at points, particle systems. Clocks: tweens, clips,
+// animators, timelines and particles use scaled time (each can be switched to
+// real time where it says so); audio plays in real time and holds while the
+// listener is paused. Its GUI pass runs every component's immediate-mode GUI.
+class PresentationSystem final : public System {
+public:
+    PresentationSystem(World& world, PresentationOptions options);
+    ~PresentationSystem() override;
+
+    // The layer installed in `world`, or none.
+    static PresentationSystem* of(const World& world) { return world.system<PresentationSystem>(); }
+
+    World& world() const { return world_; }
+    ResourceLibrary& resources() { return resources_; }
+    TweenService& tweens() { return tweens_; }
+    AudioListener& listener() { return listener_; }
+    const AudioListener& listener() const { return listener_; }
+    SoundsAtPoints& soundsAtPoints() { return soundsAtPoints_; }
+    void playClipAtPoint(const AudioClipRef& clip, const Vec3& position, float volume = 1);
+    EventSystem& events() { return events_; }
+    ImmediateGui& gui() { return gui_; }
+    PresentationObserver& observer() { return observer_; }
+
+    Vec2 screenSize() const { return screenSize_; }
+    void setScreenSize(Vec2 size);
+    // The first live camera (in the order cameras became live) whose entity is
+    // tagged "MainCamera"; none when there is none.
+    Camera* mainCamera() const;
+    // Live canvases in the order they became live.
+    const std::vector<Canvas*>& canvases() const { return canvases_.entries(); }
+
+    void frameStep() override;
+    void guiPass() override;
+    void entityActiveChanged(Entity& entity, bool active) override;
+
+    // Elements join while they have something to advance.
+    void join(ClipPlayer& player);
+    void leave(ClipPlayer& player);
+    void join(Animator& animator);
+    void leave(Animator& animator);
+    void join(TimelinePlayer& timeline);
+    void leave(TimelinePlayer& timeline);
+    void join(AudioSource& source);
+    void leave(AudioSource& source);
+    void join(ParticleSystem& particles);
+    void leave(ParticleSystem& particles);
+    void join(Canvas& canvas);
+    void leave(Canvas& canvas);
+    void join(Camera& camera);
+    void leave(Camera& camera);
+    std::size_t advancingClipPlayers() const { return clipPlayers_.size(); }
+
+private:
+    World& world_;
+    ResourceLibrary resources_;
+    PresentationObserver observer_;
+    TweenService tweens_;
+    AudioListener listener_;
+    SoundsAtPoints soundsAtPoints_;
+    EventSystem events_;
+    ImmediateGui gui_;
+    Vec2 screenSize_;
+    StepRoster<ClipPlayer, &ClipPlayer::slot_> clipPlayers_;
+    StepRoster<Animator, &Animator::slot_> animators_;
+    StepRoster<TimelinePlayer, &TimelinePlayer::slot_> timelines_;
+    StepRoster<AudioSource, &AudioSource::slot_> audioSources_;
+    StepRoster<ParticleSystem, &ParticleSystem::slot_> particles_;
+    StepRoster<Canvas, &Canvas::slot_> canvases_;
+    StepRoster<Camera, &Camera::slot_> cameras_;
+};
+
+// Registers every component type of the presentation layer under its scene name:
+// ClipPlayer, Animator, TimelinePlayer, AudioSource, Canvas, UiRect, Text, Image,
+// RawImage, Slider, Toggle, Button, PointerEvents, ParticleSystem, Light,
+// SpriteRenderer, Renderer, Camera.
+void registerPresentationTypes(TypeRegistry& types);
+
+// Registers the types and adds the system to the world (once: a second call
+// returns the installed system). Throws ResourceDataError when a resource
+// file is bad.
+PresentationSystem& installPresentation(World& world, PresentationOptions options = {});
+
+}  // namespace engine

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/math.h"
+#include "presentation/audio_clip.h"
+
+namespace engine {
+
+// Sounds played once at a point of the world, with no source of their own;
+// each lasts its clip's length of real time (held while the listener is paused).
+class SoundsAtPoints {
+public:
+    struct Sound {
+        AudioClipRef clip;
+        Vec3 position{0, 0, 0};
+        float volume = 1;
+        float remaining = 0;
+    };
+
+    void play(const AudioClipRef& clip, const Vec3& position, float volume);
+    void advance(float realDelta);
+    const std::vector<Sound>& playing() const { return sounds_; }
+    std::size_t count() const { return sounds_.size(); }
+
+private:
+    std::vector<Sound> sounds_;
+};
+
+}  // namespace engine

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace engine {
+
+// Where an element sits in a StepRoster; elements carry one per roster they join.
+struct RosterSlot {
+    std::size_t index = SIZE_MAX;
+    bool joined() const { return index != SIZE_MAX; }
+};
+
+// The live elements of one kind that a system advances each frame, in the
+// order they joined. Leaving blanks the entry and the roster closes the gaps
+// after the pass, so elements may join and leave while it is being walked
+// (those that join during a pass are visited in it only if the walk reaches them).
+template <class T, RosterSlot T::*Slot>
+class StepRoster {
+public:
+    void join(T& element) {
+        RosterSlot& slot = element.*Slot;
+        if (slot.joined()) return;
+        slot.index = entries_.size();
+        entries_.push_back(&element);
+    }
+    void leave(T& element) {
+        RosterSlot& slot = element.*Slot;
+        if (!slot.joined()) return;
+        entries_[slot.index] = nullptr;
+        slot.index = SIZE_MAX;
+        dirty_ = true;
+    }
+    template <class F>
+    void forEach(F&& visit) {
+        for (std::size_t i = 0; i < entries_.size(); ++i)
+            if (T* element = entries_[i]) visit(*element);
+        compact();
+    }
+    std::size_t size() const { return entries_.size(); }
+    const std::vector<T*>& entries() const { return entries_; }
+
+private:
+    void compact() {
+        if (!dirty_) return;
+        dirty_ = false;
+        std::size_t kept = 0;
+        for (T* element : entries_) {
+            if (!element) continue;
+            (element->*Slot).index = kept;
+            entries_[kept++] = element;
+        }
+        entries_.resize(kept);
+    }
+    std::vector<T*> entries_;
+    bool dirty_ = false;
+};
+
+}  // namespace engine
