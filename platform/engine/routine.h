@@ -85,6 +85,11 @@ inline WaitAwaiter waitRealSeconds(double seconds) { return {Wait{Wait::Kind::Re
 // Waits until the next frame.
 inline WaitAwaiter waitNextFrame() { return {Wait{Wait::Kind::NextFrame, 0, {}}}; }
 // Checks `condition` once a frame, from the next frame on, and resumes when it holds.
+// With g++ 12, a condition that captures an object with a destructor (a
+// shared_ptr, say) must not be built inside the co_await expression itself:
+// that compiler destroys such a temporary twice. Build the wait first:
+//   auto wait = waitUntil([done] { return *done; });
+//   co_await wait;
 inline WaitAwaiter waitUntil(std::function<bool()> condition) {
     return {Wait{Wait::Kind::Until, 0, std::move(condition)}};
 }

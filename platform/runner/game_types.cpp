@@ -1,10 +1,14 @@
 #include "game_types.h"
 
 #include "engine/world.h"
+#include "monetisation/monetisation_types.h"
 #include "runner/sample_components.h"
 
 namespace runner {
 
-void installGameTypes(engine::World& world) { registerSampleTypes(world.types()); }
+void installGameTypes(engine::World& world) {
+    registerSampleTypes(world.types());
+    registerMonetisationTypes(world.types());
+}
 
 }  // namespace runner

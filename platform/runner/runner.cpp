@@ -10,8 +10,10 @@
 #include "engine/device.h"
 #include "engine/input_script.h"
 #include "engine/world.h"
+#include "presentation/presentation_system.h"
 #include "runner/game_types.h"
 #include "services/ad_event_record.h"
+#include "services/remote_config.h"
 #include "services/services_system.h"
 
 namespace runner {
@@ -85,8 +87,23 @@ int play(const PlayOptions& options, std::ostream& out, std::ostream& err) {
     });
     world->device().setSystemMemoryMb(options.memoryMb);
     world->device().setReachability(*network);
+    try {
+        engine::installPresentation(*world, engine::PresentationOptions::forSceneFolder(options.sceneFolder));
+    } catch (const std::exception& e) {
+        err << "dorka: " << e.what() << '\n';
+        return 2;
+    }
     installGameTypes(*world);
     auto& services = engine::services::ServicesSystem::install(*world, servicesConfig).services();
+    // The game's own remote-configuration notes are silent; the runner reports each completed fetch.
+    const auto runnerToken = std::make_shared<int>(0);
+    services.remoteConfig->addFetchCompletedHandler(
+        [&world](const engine::services::FetchResponse& response) {
+            world->log().debug(std::string("Remote configuration: fetch ") +
+                               (response.status == engine::services::FetchStatus::Succeeded ? "completed" : "failed") +
+                               ", values from " + std::string(engine::services::originName(response.origin)));
+        },
+        runnerToken);
     // Ad events are raised on the services' worker; print them from the main thread, in order.
     services.setAdEventObserver([&world](const engine::services::AdEventRecord& record) {
         world->mainThread().post([&world, line = engine::services::formatAdEvent(record)] { world->log().debug("Ad: " + line); });

@@ -1,0 +1,207 @@
+#pragma once
+
+// The app's single ad manager. It drives the mediation network (banners, a
+// medium rectangle, an interstitial, a rewarded unit, an app-open unit) and the
+// direct network (a banner, an interstitial, app-open ads) side by side. It is
+// placed in the first scene, survives every later scene load, and is reached
+// through `Ads_Manager::instance` or found by a search at creation.
+//
+// Nothing starts a network before the remote configuration has completed a
+// fetch and called InitializeRizezara. Every callback of either network reaches
+// the handlers here on the main thread, in the order raised: the services hand
+// them over through the main-thread queue with this component's owner token,
+// so none runs once the component is gone.
+//
+// Identifiers: the id fields (MaxSdkKey, the Lovin* units, ADMOB_ID) name
+// account settings in scene data and hold the account's values from creation
+// on (see ad_account_ids.h). They are never logged.
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/clock.h"
+#include "engine/component.h"
+#include "engine/entity.h"
+#include "engine/ref.h"
+#include "engine/type_registry.h"
+#include "monetisation/ad_enums.h"
+#include "monetisation/admob_id.h"
+#include "monetisation/reward_user_delegate.h"
+#include "services/direct_ads.h"
+#include "services/mediation_ads.h"
+
+class RemoteConfigurationSetting;
+
+namespace engine::services {
+struct Services;
+}
+
+class Ads_Manager : public engine::Component {
+public:
+    using RewardUserDelegate = ::RewardUserDelegate;
+
+    // ---- fields, in declaration order (scene: set in scene data) ----------
+    engine::Ref<RemoteConfigurationSetting> remoteSetting;  // scene
+    static inline engine::Ref<Ads_Manager> instance;
+    bool isShowBanner = false;          // scene
+    bool isDoubleBannerBanner = false;  // scene; nothing reads it
+    static inline bool OppenApp_Not_Shown = false;
+    static inline bool OppenApp_Must_Shown = false;
+    // The pending reward: the callback of the last rewarded video or
+    // reward-on-close interstitial that started to show.
+    static inline RewardUserDelegate NotifyReward;
+    static inline engine::UtcTime TimeForAppOpenAds = engine::UtcTime::min();
+    static inline engine::UtcTime TimeForInterAds = engine::UtcTime::min();
+    static inline bool firstOpen = true;
+    // A reward-on-close interstitial is pending.
+    static inline bool interReward = false;
+    std::string MaxSdkKey = "mediationSdkKey";                   // scene: account setting name
+    std::string LovinBanner = "mediation.banner";                // scene: account setting name
+    std::string LovinBanner2 = "mediation.banner2";              // scene: account setting name
+    std::string LovinMRec = "mediation.mediumRectangle";         // scene: account setting name
+    std::string LovinInterstitial = "mediation.interstitial";    // scene: account setting name
+    std::string LovinRewarded = "mediation.rewarded";            // scene: account setting name
+    std::string LovinAppOpen = "mediation.appOpen";              // scene: account setting name
+    engine::services::ScreenPosition _BannerPosition = engine::services::ScreenPosition::TopCenter;   // scene
+    engine::services::ScreenPosition _BannerPosition2 = engine::services::ScreenPosition::TopCenter;  // scene
+    engine::services::ScreenPosition _MRecPosition = engine::services::ScreenPosition::BottomLeft;    // scene
+    bool isBannerShowing = false;
+    bool isBanner2Showing = false;
+    bool isMRecShowing = false;
+    int interstitialRetryAttempt = 0;
+    int rewardedRetryAttempt = 0;
+    engine::Ref<engine::Entity> NoAdLoaded;  // scene: the no-ad notice
+    bool isAdmobBanner = false;    // the remote "AdmobBanner", copied in before each start
+    bool isAdmobAppOpen = false;   // the remote "AdmobAppOpen", copied in before each start
+    static inline AdType adsStatus = AdType::NoAds;
+    static inline AdLoadingStatus smallBannerStatus = AdLoadingStatus::NotLoaded;
+    static inline AdLoadingStatus iAdStatus = AdLoadingStatus::NotLoaded;
+    static inline AdLoadingStatus rAdStatus = AdLoadingStatus::NotLoaded;  // nothing reads or changes it
+    engine::services::BannerViewPosition AdmobBannerPos = engine::services::BannerViewPosition::Top;
+    BannerPos _AdmobBannerPos = BannerPos::Top;       // scene
+    BannerSize _AdmobBannerSize = BannerSize::Small;  // scene
+    std::optional<engine::services::BannerSize> bannerSize;
+    AdmobId ADMOB_ID;  // scene: account setting names
+    bool isAdmobInitialized = false;
+    bool isAdmobBannerInitialized = false;
+    std::shared_ptr<engine::services::BannerView> banner;
+    static inline bool isSmallBannerLoaded = false;
+    std::shared_ptr<engine::services::FullScreenAd> interstitialAd;
+    std::vector<std::shared_ptr<engine::services::FullScreenAd>> appOpenAd;
+    const std::chrono::seconds APPOPEN_TIMEOUT = std::chrono::hours(4);
+    engine::LocalTime appOpenExpireTime = engine::LocalTime::min();
+    int TempCounte = 0;
+
+    static void describe(engine::TypeBuilder<Ads_Manager>& type);
+
+    // ---- engine steps -----------------------------------------------------
+    // Creation step: screen sleep off, the singleton rule, the memory gate,
+    // the direct banner's size and place, and the account's identifiers.
+    void onCreate() override;
+    // First-frame step: the return-to-app and reward flags are cleared.
+    void onFirstFrame() override;
+    // Disable step (also at destruction): the direct banner goes.
+    void onDisable() override;
+
+    // ---- start-up ---------------------------------------------------------
+    // Starts the mediation network, then (without waiting) the direct network.
+    // Called by the remote configuration after each completed fetch.
+    void InitializeRizezara();
+
+    // ---- full-screen ads --------------------------------------------------
+    // A plain interstitial of the mediation network.
+    void ShowInterstitial();
+    // An interstitial that pays `reward` when it closes.
+    void ShowInterstitial(RewardUserDelegate reward);
+    // A rewarded video that pays `reward` when the network grants it.
+    void ShowRewardedVideo(RewardUserDelegate reward);
+    // The direct network's interstitial.
+    void ShowAdmobInterstitial();
+
+    void LoadInterstitial();
+    void LoadRewardedVideo();
+    void LoadAdmobInterstitial();
+    void LoadInterAd(const std::string& unitId);
+    void DestroyInterstitialAd();
+    bool IsInterstitialAdReady() const;
+    bool IsInterstitialAdAvailable() const { return IsInterstitialAdReady(); }
+    // The interstitial pacing test (offered; nothing calls it) and its stamp.
+    bool isDealayCompleteForInterAds();
+    void setTime1ForInterAds();
+
+    // The no-ad notice: shown for 1 s of scaled time from the latest request.
+    void EnableNoAdLoaded();
+    void DisanleNoAd();
+
+    // ---- revenue ----------------------------------------------------------
+    // A paid impression of a mediation ad: one analytics event and one
+    // attribution record.
+    void OnAdRevenuePaidEvent(const engine::services::MediationEvent& event);
+
+    // ---- banners and app-open ads (not built yet: these do nothing) -------
+    void InitializeSmallBanner();
+    void InitializeSmallBanner2();
+    void InitializeMediumBanner();
+    void LoadAdmobSmallBanner();
+    void DestroyBannerAd();
+    void InitializeAppOppen();
+    void LoadAdmobAppOpenAd();
+    void ShowAppOpen();
+
+    // Puts every static field back as it is when the app starts. The game
+    // never calls it (the statics live as long as the app); tests that run
+    // many worlds in one process do, between cases.
+    static void ResetSharedState();
+
+private:
+    using MediationHandler = void (Ads_Manager::*)(const engine::services::MediationEvent&);
+    using AdmobAdHandler = void (Ads_Manager::*)(const engine::services::FullScreenAdEvent&);
+
+    engine::services::Services* services() const;
+    bool isReachable() const;
+    bool adsRemoved() const;
+    void resolveAccountIds();
+    void resetDirectBannerState();
+    void listen(engine::services::AdFormat format, engine::services::MediationEventKind kind, MediationHandler handler);
+    void listen(engine::services::FullScreenAd& ad, engine::services::FullScreenAdEventKind kind, AdmobAdHandler handler);
+
+    // start-up
+    void InitializeAdmob();
+    void OnMediationInitialized();
+    void OnAdmobInitialized(const engine::services::DirectStartStatus& status);
+    void MediationAdapterConsent(const std::string& className);
+
+    // mediation interstitial and rewarded units
+    void InitializeInterstitialAds();
+    void InitializeRewardedAds();
+    void OnInterstitialLoadedEvent(const engine::services::MediationEvent& event);
+    void OnInterstitialLoadFailedEvent(const engine::services::MediationEvent& event);
+    void OnInterstitialDisplayFailedEvent(const engine::services::MediationEvent& event);
+    void OnInterstitialHiddenEvent(const engine::services::MediationEvent& event);
+    void OnInterstitialClickedEvent(const engine::services::MediationEvent& event);
+    void OnRewardedAdLoadedEvent(const engine::services::MediationEvent& event);
+    void OnRewardedAdLoadFailedEvent(const engine::services::MediationEvent& event);
+    void OnRewardedAdDisplayFailedEvent(const engine::services::MediationEvent& event);
+    void OnRewardedAdClickedEvent(const engine::services::MediationEvent& event);
+    void OnRewardedAdHiddenEvent(const engine::services::MediationEvent& event);
+    void OnRewardedAdReceivedRewardEvent(const engine::services::MediationEvent& event);
+
+    // direct interstitial
+    void OnAdmobInterstitialLoaded(std::shared_ptr<engine::services::FullScreenAd> ad,
+                                   const std::optional<engine::services::AdError>& error);
+    void OnAdmobInterstitialOpened(const engine::services::FullScreenAdEvent& event);
+    void OnAdmobInterstitialClosed(const engine::services::FullScreenAdEvent& event);
+    void OnAdmobInterstitialImpression(const engine::services::FullScreenAdEvent& event);
+    void OnAdmobInterstitialClicked(const engine::services::FullScreenAdEvent& event);
+    void OnAdmobInterstitialFailedToShow(const engine::services::FullScreenAdEvent& event);
+    void OnAdmobInterstitialPaid(const engine::services::FullScreenAdEvent& event);
+
+    // Each set of network handlers is registered once per ad manager, however
+    // often the networks start again.
+    bool mediationStartHandlerAdded_ = false;
+    bool interstitialHandlersAdded_ = false;
+    bool rewardedHandlersAdded_ = false;
+};
