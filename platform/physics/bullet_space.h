@@ -1,0 +1,31 @@
+#pragma once
+
+// The Bullet objects behind one physics world. Private to the physics library.
+
+#include <btBulletDynamicsCommon.h>
+
+#include <memory>
+
+namespace engine::detail {
+
+class BulletSpace {
+public:
+    BulletSpace();
+    ~BulletSpace();
+    BulletSpace(const BulletSpace&) = delete;
+    BulletSpace& operator=(const BulletSpace&) = delete;
+
+    btDiscreteDynamicsWorld& world() { return *world_; }
+    const btDiscreteDynamicsWorld& world() const { return *world_; }
+    btCollisionDispatcher& dispatcher() { return *dispatcher_; }
+
+private:
+    std::unique_ptr<btDefaultCollisionConfiguration> configuration_;
+    std::unique_ptr<btCollisionDispatcher> dispatcher_;
+    std::unique_ptr<btDbvtBroadphase> broadphase_;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
+    std::unique_ptr<btOverlapFilterCallback> filter_;
+    std::unique_ptr<btDiscreteDynamicsWorld> world_;  // last: goes first
+};
+
+}  // namespace engine::detail
