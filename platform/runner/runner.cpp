@@ -10,6 +10,7 @@
 #include "engine/device.h"
 #include "engine/input_script.h"
 #include "engine/world.h"
+#include "physics/physics.h"
 #include "presentation/presentation_system.h"
 #include "runner/game_types.h"
 #include "services/ad_event_record.h"
@@ -87,6 +88,7 @@ int play(const PlayOptions& options, std::ostream& out, std::ostream& err) {
     });
     world->device().setSystemMemoryMb(options.memoryMb);
     world->device().setReachability(*network);
+    engine::installPhysics(*world);
     try {
         engine::installPresentation(*world, engine::PresentationOptions::forSceneFolder(options.sceneFolder));
     } catch (const std::exception& e) {
