@@ -1,5 +1,7 @@
 #include "game_types.h"
 
+#include "audio/audio_types.h"
+#include "core/core_types.h"
 #include "engine/world.h"
 #include "monetisation/monetisation_types.h"
 #include "runner/sample_components.h"
@@ -9,6 +11,8 @@ namespace runner {
 void installGameTypes(engine::World& world) {
     registerSampleTypes(world.types());
     registerMonetisationTypes(world.types());
+    registerAudioTypes(world.types());
+    registerCoreTypes(world.types());
 }
 
 }  // namespace runner

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+
+#include "engine/component.h"
+#include "engine/type_registry.h"
+
+// An on-screen button that presses and releases a named virtual-input button.
+class ButtonControll : public engine::Component {
+public:
+    std::string Name;
+
+    static void describe(engine::TypeBuilder<ButtonControll>& type);
+
+    // Bound in scene data to the button's press and release events.
+    void SetDownState();
+    void SetUpState();
+};

@@ -1,0 +1,33 @@
+#include "core/core_types.h"
+
+#include "core/button_controll.h"
+#include "core/collide_event.h"
+#include "core/complete_game.h"
+#include "core/door.h"
+#include "core/door_siders.h"
+#include "core/enemy.h"
+#include "core/enemy_call.h"
+#include "core/game_controll.h"
+#include "core/hide_place.h"
+#include "core/ik_control.h"
+#include "core/interact.h"
+#include "core/inventory.h"
+#include "core/joystick_controll.h"
+#include "core/player_controller.h"
+
+void registerCoreTypes(engine::TypeRegistry& types) {
+    types.add<GameControll>("GameControll");
+    types.add<CompleteGame>("CompleteGame");
+    types.add<PlayerController>("PlayerController");
+    types.add<HidePlace>("HidePlace");
+    types.add<JoystickControll>("JoystickControll");
+    types.add<ButtonControll>("ButtonControll");
+    types.add<Enemy>("Enemy");
+    types.add<EnemyCall>("EnemyCall");
+    types.add<CollideEvent>("CollideEvent");
+    types.add<IKControl>("IKControl");
+    types.add<Interact>("Interact");
+    types.add<Inventory>("Inventory");
+    types.add<Door>("Door");
+    types.add<DoorSiders>("DoorSiders");
+}
