@@ -3,6 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -108,8 +109,14 @@ void LoadOf2000EntityScene(benchmark::State& state) {
     engine::testing::Harness h;
     h.world().types().add<Idle>("Idle");
     for (auto _ : state) h.world().loadSceneTextNow(text, "Big");
-    const double ours = secondsPerRun([&] { h.world().loadSceneTextNow(text, "Big"); }, 20);
-    const double parse = secondsPerRun([&] { benchmark::DoNotOptimize(nlohmann::json::parse(text)); }, 20);
+    // Alternate the two sides and keep each one's best round, so that a busy machine
+    // slows neither side more than the other.
+    double ours = 1e9;
+    double parse = 1e9;
+    for (int round = 0; round < 8; ++round) {
+        ours = std::min(ours, secondsPerRun([&] { h.world().loadSceneTextNow(text, "Big"); }, 3));
+        parse = std::min(parse, secondsPerRun([&] { benchmark::DoNotOptimize(nlohmann::json::parse(text)); }, 3));
+    }
     state.counters["load_ms"] = ours * 1e3;
     state.counters["parse_ms"] = parse * 1e3;
     state.counters["ratio"] = ours / parse;
