@@ -6,6 +6,8 @@
 #include "engine/type_registry.h"
 
 // An on-screen button that presses and releases a named virtual-input button.
+// A press or release takes effect at the start of the next frame, so the
+// per-frame steps of that frame see it go down (or up).
 class ButtonControll : public engine::Component {
 public:
     std::string Name;

@@ -1,5 +1,27 @@
-// Placeholder bodies until this component is written.
 #include "core/collide_event.h"
 
-void CollideEvent::describe(engine::TypeBuilder<CollideEvent>& type) {}
-void CollideEvent::onCollisionEnter(const engine::Contact& contact) { }
+#include "core/enemy_call.h"
+#include "engine/entity.h"
+#include "engine/world.h"
+#include "physics/contact.h"
+#include "presentation/presentation_system.h"
+
+namespace {
+// Slower collisions make no noise.
+constexpr float kNoisySpeed = 2.0f;
+}  // namespace
+
+void CollideEvent::describe(engine::TypeBuilder<CollideEvent>& type) { type.field("collideSound", &CollideEvent::collideSound); }
+
+void CollideEvent::onCollisionEnter(const engine::Contact& contact) {
+    if (!(glm::length(contact.relativeVelocity) > kNoisySpeed)) return;
+    const engine::Vec3 position = transform().position();
+    if (engine::PresentationSystem* presentation = engine::PresentationSystem::of(world()); presentation && collideSound)
+        presentation->playClipAtPoint(collideSound, position);
+    if (EnemyCall* call = entity().component<EnemyCall>()) {
+        call->CallEnemy();
+    } else if (!missingCallLogged_) {
+        missingCallLogged_ = true;
+        world().log().error("'" + Component::describe() + "' needs an EnemyCall on its entity; its noise calls nobody");
+    }
+}

@@ -12,4 +12,7 @@ public:
     static void describe(engine::TypeBuilder<CollideEvent>& type);
 
     void onCollisionEnter(const engine::Contact& contact) override;
+
+private:
+    bool missingCallLogged_ = false;
 };

@@ -1,5 +1,13 @@
-// Placeholder bodies until this component is written.
 #include "core/complete_game.h"
 
+#include "core/game_controll.h"
+#include "physics/collider.h"
+
 void CompleteGame::describe(engine::TypeBuilder<CompleteGame>& type) {}
-void CompleteGame::onTriggerEnter(engine::Collider& other) { }
+
+// Every entry of the player wins; the win switches the player off, so a
+// second entry does not come.
+void CompleteGame::onTriggerEnter(engine::Collider& other) {
+    if (other.tag() != "Player") return;
+    if (GameControll* controller = GameControll::instance.get()) controller->GameWin();
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "engine/component.h"
@@ -57,6 +58,7 @@ public:
 
     void onCreate() override;
     void onFrame() override;
+    void onDisable() override;
     void onTriggerEnter(engine::Collider& other) override;
 
     void CallEnemy(const engine::Vec3& pos);
@@ -81,4 +83,47 @@ private:
     engine::Routine WaitLostTime();
     engine::Routine WaitPatrolTime(int state);
     engine::Routine WaitOnHidePlace();
+
+    // Faults of the scene data, each written to the log once.
+    enum class Fault : unsigned {
+        MissingReference = 1u << 0,
+        FewWayPoints = 1u << 1,
+        MissingWayPoint = 1u << 2,
+        EmptySpecialRange = 1u << 3,
+        FewFootSteps = 1u << 4,
+        MissingEnemyPosition = 1u << 5,
+        MissingCamera = 1u << 6,
+        MissingHouse = 1u << 7,
+    };
+    void LogOnce(Fault fault, const std::string& text);
+    void CheckReferences();
+
+    // Stops every running routine; a pending hide-place wait that held the
+    // agent off gives the agent back, so the chaser never stands frozen.
+    void StopRoutines();
+    // Stops the chaser where it stands.
+    void Stop();
+    // The nearest navigation-mesh point within `within`, or `point` itself.
+    engine::Vec3 OnMesh(const engine::Vec3& point, float within) const;
+    static bool IsNone(const engine::Vec3& point);
+    bool AgentEnabled() const;
+    void SetAgentEnabled(bool enabled);
+    void SetPatrol(bool patrol);
+    void SetHit(int hitID);
+    void SetIKActive(bool active);
+    void PlayAtChaser(const engine::AudioClipRef& clip);
+    // Way point `index`, or none (logged once) when the list does not hold it.
+    engine::Transform* WayPoint(int index);
+    void PickWayPoint();
+    void PickSpecialWayPoint();
+    void Announce(int index);
+    void TurnToPlayer();
+    void Strike();
+    void CatchInHidePlace();
+    void HidePlaceWaitFoundNobody();
+
+    unsigned faultsLogged_ = 0;
+    bool hasMagnitude_ = false, hasPatrol_ = false, hasHitID_ = false, hasHitPlayer_ = false;
+    bool lostTimeWaitPending_ = false;
+    bool agentOffForHidePlace_ = false;
 };

@@ -1,28 +1,435 @@
-// Placeholder bodies until this component is written.
 #include "core/game_controll.h"
 
-void GameControll::describe(engine::TypeBuilder<GameControll>& type) {}
-void GameControll::onCreate() { }
-void GameControll::onFirstFrame() { }
-void GameControll::onFrame() { }
-void GameControll::Respawn() { }
-void GameControll::ScreenFade(int state) { }
-void GameControll::ScreenBlood(int state) { }
-void GameControll::GameOver() { }
-void GameControll::GameWin() { }
-void GameControll::MainMenuExit(int saveGame) { }
-void GameControll::Restart() { }
-void GameControll::PauseGame() { }
-void GameControll::ConfigureApply() { }
-void GameControll::ShowInter() { }
-void GameControll::AdPanelActivator() { }
-void GameControll::ClosePanel() { }
-void GameControll::AmbientChange() { }
-void GameControll::ControllGame() { }
-void GameControll::SpecificText(const std::string& text) { }
-void GameControll::UpdatePunishSlider() { }
-engine::Routine GameControll::WaitKillAnim(float killTime) { co_return; }
-engine::Routine GameControll::WaitFadeAnim(std::string name) { co_return; }
-engine::Routine GameControll::WaitRestart() { co_return; }
-bool GameControll::AdsAllowed() const { return {}; }
-void GameControll::ShowLives() { }
+#include <string_view>
+#include <utility>
+
+#include "audio/audio_manager.h"
+#include "core/analytics_events.h"
+#include "core/door.h"
+#include "core/enemy.h"
+#include "core/interact.h"
+#include "core/inventory.h"
+#include "core/player_controller.h"
+#include "engine/device.h"
+#include "engine/entity.h"
+#include "engine/input.h"
+#include "engine/settings_store.h"
+#include "engine/world.h"
+#include "frontend/main_menu_handler.h"
+#include "monetisation/ads_manager.h"
+#include "monetisation/remote_configuration_setting.h"
+#include "presentation/animator.h"
+#include "presentation/audio_source.h"
+#include "presentation/clip_player.h"
+#include "presentation/presentation_system.h"
+#include "presentation/slider.h"
+#include "presentation/text.h"
+
+namespace {
+
+constexpr float kDefaultVolume = 1;
+constexpr float kDefaultSensitivity = 150;
+constexpr float kAmbientRise = 0.5f;    // volume per second while Dorka sees the player
+constexpr float kAmbientFall = 0.125f;  // volume per second otherwise
+constexpr float kCatchInTheOpen = 3;    // kill-sequence wait of ScreenFade(2)
+constexpr float kCatchInHidePlace = 4;  // kill-sequence wait of ScreenFade(3)
+constexpr double kRestartWait = 3;
+
+void setActive(const engine::Ref<engine::Entity>& object, bool active) {
+    if (engine::Entity* e = object.get()) e->setActive(active);
+}
+
+void play(const engine::Ref<engine::ClipPlayer>& player, std::string_view clip) {
+    if (engine::ClipPlayer* p = player.get()) p->play(clip);
+}
+
+}  // namespace
+
+void GameControll::ResetStatics() {
+    instance.reset();
+    isWin = false;
+    isLose = false;
+    isInPunishment = false;
+    smallBallActivate = false;
+    dartActivate = false;
+    questCount = 0;
+    isHeliFromTutorial = false;
+}
+
+void GameControll::describe(engine::TypeBuilder<GameControll>& type) {
+    type.field("lifeCount", &GameControll::lifeCount)
+        .field("player", &GameControll::player)
+        .field("inventory", &GameControll::inventory)
+        .field("enemy", &GameControll::enemy)
+        .field("playerSpawnPoint", &GameControll::playerSpawnPoint)
+        .field("enemySpawnPoint", &GameControll::enemySpawnPoint)
+        .field("dangerAmbient", &GameControll::dangerAmbient)
+        .field("hideCursor", &GameControll::hideCursor)
+        .field("questKey", &GameControll::questKey)
+        .field("questKey2", &GameControll::questKey2)
+        .field("questKey3", &GameControll::questKey3)
+        .field("questDoor", &GameControll::questDoor)
+        .field("questDoor2", &GameControll::questDoor2)
+        .field("questDoor3", &GameControll::questDoor3)
+        .field("fadeScreen", &GameControll::fadeScreen)
+        .field("bloodScreen", &GameControll::bloodScreen)
+        .field("lifesCountScreen", &GameControll::lifesCountScreen)
+        .field("bloodPulsingAnimName", &GameControll::bloodPulsingAnimName)
+        .field("bloodFadeAnimName", &GameControll::bloodFadeAnimName)
+        .field("fadeOutAnimName", &GameControll::fadeOutAnimName)
+        .field("fadeInAnimName", &GameControll::fadeInAnimName)
+        .field("carEnterBtn", &GameControll::carEnterBtn)
+        .field("heliEnterBtn", &GameControll::heliEnterBtn)
+        .field("gameControllPanel", &GameControll::gameControllPanel)
+        .field("carCam", &GameControll::carCam)
+        .field("carCanvas", &GameControll::carCanvas)
+        .field("pausePanel", &GameControll::pausePanel)
+        .field("gameOverPanel", &GameControll::gameOverPanel)
+        .field("gameWinPanel", &GameControll::gameWinPanel)
+        .field("dropButton", &GameControll::dropButton)
+        .field("dropBallButton", &GameControll::dropBallButton)
+        .field("dropDartButton", &GameControll::dropDartButton)
+        .field("dartPos", &GameControll::dartPos)
+        .field("volumeSlider", &GameControll::volumeSlider)
+        .field("sensitivitySlider", &GameControll::sensitivitySlider)
+        .field("CurrentItem", &GameControll::CurrentItem)
+        .field("AdLoading", &GameControll::AdLoading)
+        .field("adPanel", &GameControll::adPanel)
+        .field("dartPanel", &GameControll::dartPanel)
+        .field("smallBallPanel", &GameControll::smallBallPanel)
+        .field("ColorBookPanel", &GameControll::ColorBookPanel)
+        .field("smallBallParticle", &GameControll::smallBallParticle)
+        .field("dartParticle", &GameControll::dartParticle)
+        .field("gun", &GameControll::gun)
+        .field("gunButton", &GameControll::gunButton)
+        .field("gunButton2", &GameControll::gunButton2)
+        .field("musicButton", &GameControll::musicButton)
+        .field("gunDeactivateButton", &GameControll::gunDeactivateButton)
+        .field("carPickups", &GameControll::carPickups)
+        .field("PunishmentScene", &GameControll::PunishmentScene)
+        .field("punishmentSlider", &GameControll::punishmentSlider)
+        .field("playerInteract", &GameControll::playerInteract)
+        .field("punishAudioSource", &GameControll::punishAudioSource)
+        .field("punishAudios", &GameControll::punishAudios)
+        .field("punishMother", &GameControll::punishMother)
+        .field("punishPlayerAnimator", &GameControll::punishPlayerAnimator)
+        .field("tease", &GameControll::tease)
+        .field("smallBallPlayerPos", &GameControll::smallBallPlayerPos)
+        .field("firstSmallBall", &GameControll::firstSmallBall)
+        .field("dartPlayerPos", &GameControll::dartPlayerPos)
+        .field("firstDart", &GameControll::firstDart)
+        .field("gunPlayerPos", &GameControll::gunPlayerPos)
+        .field("throwForce", &GameControll::throwForce);
+    type.method("Respawn", &GameControll::Respawn)
+        .method("ScreenFade", &GameControll::ScreenFade)
+        .method("ScreenBlood", &GameControll::ScreenBlood)
+        .method("GameOver", &GameControll::GameOver)
+        .method("GameWin", &GameControll::GameWin)
+        .method("MainMenuExit", &GameControll::MainMenuExit)
+        .method("Restart", &GameControll::Restart)
+        .method("PauseGame", &GameControll::PauseGame)
+        .method("ConfigureApply", &GameControll::ConfigureApply)
+        .method("ShowInter", &GameControll::ShowInter)
+        .method("AdPanelActivator", &GameControll::AdPanelActivator)
+        .method("ClosePanel", &GameControll::ClosePanel)
+        .method("SpecificText", &GameControll::SpecificText)
+        .method("UpdatePunishSlider", &GameControll::UpdatePunishSlider);
+}
+
+// ---- creation and first frame ------------------------------------------------
+
+void GameControll::onCreate() {
+    instance = this;
+    isWin = false;
+    isLose = false;
+    isInPunishment = false;
+    mediation = world().findFirst<Ads_Manager>();
+    world().device().setScreenSleep(engine::ScreenSleep::NeverSleep);
+    if (AudioManager* audio = AudioManager::Instance.get()) audio->PlayGameplayMusic();
+    ReportMissingReferences();
+}
+
+void GameControll::onFirstFrame() {
+    MainMenuHandler::pianoFromMainMenu = false;
+    if (hideCursor) SetCursorForPlay(true);
+    world().setTimeScale(1);
+    if (PlayerController* p = player.get()) p->locked = true;
+    if (Enemy* e = enemy.get()) e->entity().setActive(false);
+    setActive(pausePanel, false);
+    // A clip player plays one clip at a time: the fade-out that the respawn
+    // asks for below replaces this one within the same step.
+    play(fadeScreen, "Fade");
+    ShowLives();
+    Respawn();
+    ApplyStoredVolume();
+    ApplyStoredSensitivity();
+    RestoreQuestState();
+    logAnalyticsEvent(world(), tease ? "Tease_Mode_Start" : "School_Mode_Start");
+    if (smallBallActivate) setActive(smallBallParticle, false);
+    if (dartActivate) setActive(dartParticle, false);
+    isHeliFromTutorial = false;
+}
+
+void GameControll::ApplyStoredVolume() {
+    engine::SettingsStore& settings = world().settings();
+    const bool stored = settings.has("Volume");
+    if (engine::PresentationSystem* presentation = engine::PresentationSystem::of(world()))
+        presentation->listener().setVolume(stored ? settings.getFloat("Volume") : kDefaultVolume);
+    if (engine::Slider* slider = volumeSlider.get())
+        slider->setValue(stored ? settings.getFloat("Volume") : kDefaultVolume);
+}
+
+void GameControll::ApplyStoredSensitivity() {
+    engine::SettingsStore& settings = world().settings();
+    const float sensitivity = settings.has("Sensitivity") ? settings.getFloat("Sensitivity") : kDefaultSensitivity;
+    if (PlayerController* p = player.get()) p->mouseSensetivity = sensitivity;
+    if (engine::Slider* slider = sensitivitySlider.get()) slider->setValue(sensitivity);
+}
+
+void GameControll::RestoreQuestState() {
+    // Hook: the quest chain restores the keys, doors and hints of step
+    // questCount here. Until it exists the house has no quest state to restore.
+}
+
+// ---- respawn, fade, blood ------------------------------------------------------
+
+void GameControll::Respawn() {
+    Enemy* chaser = enemy.get();
+    if (chaser) chaser->entity().setActive(true);
+    PlayerController* p = player.get();
+    if (p) {
+        p->hidePlace = nullptr;
+        p->clampByY = false;
+        p->clampXaxis = {-90, 90};
+        if (engine::Transform* spawn = playerSpawnPoint.get()) {
+            p->transform().setPosition(spawn->position());
+            p->transform().setRotation(spawn->rotation());
+        }
+    }
+    if (chaser) {
+        if (engine::Transform* spawn = enemySpawnPoint.get()) {
+            chaser->transform().setPosition(spawn->position());
+            chaser->transform().setRotation(spawn->rotation());
+        }
+    }
+    if (p) {
+        p->locked = false;
+        p->lockedMovement = false;
+        if (engine::Transform* camera = p->cameraTransform.get()) camera->setLocalRotation(engine::identityRotation());
+        play(p->cameraAnimation, p->cameraIdleAnimName);
+    }
+    if (chaser) chaser->RestartEnemyStats();
+    ScreenFade(0);
+}
+
+void GameControll::ScreenFade(int state) {
+    switch (state) {
+        case 0: play(fadeScreen, fadeOutAnimName); break;
+        case 1: play(fadeScreen, fadeInAnimName); break;
+        case 2:
+            world().log().debug("Caught by Dorka");
+            startRoutine(WaitKillAnim(kCatchInTheOpen));
+            break;
+        case 3:
+            world().log().debug("Caught by Dorka in a hiding place");
+            startRoutine(WaitKillAnim(kCatchInHidePlace));
+            break;
+        default: break;
+    }
+}
+
+void GameControll::ScreenBlood(int state) {
+    if (state == 1) play(bloodScreen, bloodPulsingAnimName);
+    else if (state == 0) play(bloodScreen, bloodFadeAnimName);
+}
+
+// ---- the kill sequence -----------------------------------------------------------
+
+engine::Routine GameControll::WaitKillAnim(float killTime) {
+    co_await engine::waitSeconds(killTime);
+    play(fadeScreen, fadeInAnimName);
+    startRoutine(WaitFadeAnim(fadeInAnimName));
+}
+
+engine::Routine GameControll::WaitFadeAnim(std::string name) {
+    const engine::ClipPlayer* fade = fadeScreen.get();
+    const double fadeLength = fade ? fade->length(name) : 0.0;
+    co_await engine::waitSeconds(fadeLength);
+    if (lifeCount >= 2) {
+        --lifeCount;
+        world().log().debug("Lives: " + std::to_string(lifeCount));
+        ShowLives();
+        startRoutine(WaitRestart());
+    } else {
+        GameOver();
+    }
+}
+
+engine::Routine GameControll::WaitRestart() {
+    co_await engine::waitSeconds(kRestartWait);
+    if (engine::ClipPlayer* lives = lifesCountScreen.get()) lives->entity().setActive(false);
+    world().log().debug("Respawn");
+    Respawn();
+}
+
+void GameControll::ShowLives() {
+    engine::ClipPlayer* lives = lifesCountScreen.get();
+    if (!lives) return;
+    lives->entity().setActive(true);
+    lives->play("LifesCount");
+    engine::Entity* first = lives->entity().child(0);
+    if (engine::Text* text = first ? first->component<engine::Text>() : nullptr)
+        text->setText(std::to_string(lifeCount));
+}
+
+// ---- the end of a play ---------------------------------------------------------------
+
+void GameControll::GameOver() {
+    world().log().debug("Game over");
+    setActive(gameOverPanel, true);
+    logAnalyticsEvent(world(), "Game_Fail");
+}
+
+void GameControll::GameWin() {
+    world().log().debug("You win");
+    isWin = true;
+    setActive(gameControllPanel, false);
+    setActive(gameWinPanel, true);
+    if (PlayerController* p = player.get()) p->entity().setActive(false);
+    if (Enemy* e = enemy.get()) e->entity().setActive(false);
+    world().settings().setInt("HasSaveGame", 0);
+}
+
+void GameControll::MainMenuExit(int saveGame) {
+    setActive(AdLoading, true);
+    MainMenuHandler::gameplayback = true;
+    if (saveGame == 0 || saveGame == 1) {
+        world().settings().setInt("HasSaveGame", saveGame);
+        world().settings().setString("SceneName", "MainMenu");
+        world().loadScene("MainMenu");
+    }
+    // The load takes effect after this frame, so the event still belongs to the house.
+    logAnalyticsEvent(world(), tease ? "On_Press_Home_Tease" : "On_Press_Home_Escape");
+}
+
+void GameControll::Restart() {
+    setActive(AdLoading, true);
+    const engine::Scene* active = world().activeScene();
+    if (active && active->buildIndex() >= 0) world().loadScene(active->buildIndex());
+    else world().reloadActiveScene();  // a scene given as text has no build position
+}
+
+// ---- per frame: ambience and the pause button ------------------------------------------
+
+void GameControll::onFrame() {
+    AmbientChange();
+    ControllGame();
+}
+
+void GameControll::AmbientChange() {
+    const Enemy* chaser = enemy.get();
+    engine::AudioSource* ambient = dangerAmbient.get();
+    if (!chaser || !ambient) return;
+    const float delta = static_cast<float>(world().time().delta);
+    const float volume = ambient->volume();
+    if (chaser->seePlayer && volume < 1) ambient->setVolume(engine::moveTowards(volume, 1.0f, kAmbientRise * delta));
+    else if (!chaser->seePlayer && volume > 0) ambient->setVolume(engine::moveTowards(volume, 0.0f, kAmbientFall * delta));
+}
+
+void GameControll::ControllGame() {
+    if (world().input().buttonWentDown("Pause")) PauseGame();
+}
+
+void GameControll::PauseGame() {
+    if (!pause) {
+        pause = true;
+        setActive(pausePanel, true);
+        world().setTimeScale(0);
+        SetCursorForPlay(false);
+    } else {
+        pause = false;
+        setActive(pausePanel, false);
+        world().setTimeScale(1);
+        if (hideCursor) SetCursorForPlay(true);
+    }
+}
+
+void GameControll::SetCursorForPlay(bool playing) {
+    world().device().setCursorVisible(!playing);
+    world().device().setCursorLocked(playing);
+}
+
+// ---- settings --------------------------------------------------------------------------------
+
+void GameControll::ConfigureApply() {
+    engine::SettingsStore& settings = world().settings();
+    if (const engine::Slider* slider = volumeSlider.get()) settings.setFloat("Volume", slider->value());
+    if (const engine::Slider* slider = sensitivitySlider.get()) settings.setFloat("Sensitivity", slider->value());
+    if (engine::PresentationSystem* presentation = engine::PresentationSystem::of(world()))
+        presentation->listener().setVolume(settings.getFloat("Volume", kDefaultVolume));
+    if (PlayerController* p = player.get()) p->mouseSensetivity = settings.getFloat("Sensitivity", kDefaultSensitivity);
+}
+
+// ---- ads ---------------------------------------------------------------------------------------
+
+bool GameControll::AdsAllowed() const {
+    return mediation && world().device().reachability() != engine::Reachability::NotReachable &&
+           world().settings().getInt("RemoveAds") != 1;
+}
+
+void GameControll::ShowInter() {
+    if (AdsAllowed()) mediation->ShowInterstitial();
+}
+
+void GameControll::AdPanelActivator() {
+    if (RemoteConfigurationSetting::IsGamePlayAds && AdsAllowed()) {
+        setActive(adPanel, true);
+        world().setTimeScale(0);
+    }
+    const std::string prefix = tease ? "Tease_Time_Session_" : "Escape_Time_Session_";
+    logAnalyticsEvent(world(), prefix + std::to_string(adCounter * 60));
+}
+
+void GameControll::ClosePanel() {
+    world().setTimeScale(1);
+    if (!isWin && !isLose) ShowInter();
+}
+
+// ---- popups and punishment -------------------------------------------------------------------
+
+void GameControll::SpecificText(const std::string& text) {
+    if (Interact* interact = playerInteract.get()) interact->SpecificText(text);
+}
+
+void GameControll::UpdatePunishSlider() {
+    // Hook: the punishment counts its crouch steps on punishmentSlider here.
+    // Nothing sets isInPunishment until the punishment exists, so nothing calls it yet.
+}
+
+// ---- scene data checks -------------------------------------------------------------------------
+
+void GameControll::ReportMissingReferences() const {
+    const std::pair<const char*, bool> required[] = {
+        {"player", static_cast<bool>(player)},
+        {"enemy", static_cast<bool>(enemy)},
+        {"playerSpawnPoint", static_cast<bool>(playerSpawnPoint)},
+        {"enemySpawnPoint", static_cast<bool>(enemySpawnPoint)},
+        {"dangerAmbient", static_cast<bool>(dangerAmbient)},
+        {"fadeScreen", static_cast<bool>(fadeScreen)},
+        {"bloodScreen", static_cast<bool>(bloodScreen)},
+        {"lifesCountScreen", static_cast<bool>(lifesCountScreen)},
+        {"gameControllPanel", static_cast<bool>(gameControllPanel)},
+        {"pausePanel", static_cast<bool>(pausePanel)},
+        {"gameOverPanel", static_cast<bool>(gameOverPanel)},
+        {"gameWinPanel", static_cast<bool>(gameWinPanel)},
+        {"volumeSlider", static_cast<bool>(volumeSlider)},
+        {"sensitivitySlider", static_cast<bool>(sensitivitySlider)},
+        {"AdLoading", static_cast<bool>(AdLoading)},
+        {"adPanel", static_cast<bool>(adPanel)},
+        {"playerInteract", static_cast<bool>(playerInteract)},
+    };
+    const engine::Scene* scene = entity().scene();
+    const std::string where = (scene ? "scene '" + scene->name() + "', " : std::string()) + Component::describe();
+    for (const auto& [field, present] : required)
+        if (!present) world().log().error(where + ": field '" + field + "' is not set; what needs it is skipped");
+}

@@ -8,6 +8,7 @@
 #include "engine/ref.h"
 #include "engine/routine.h"
 #include "engine/type_registry.h"
+#include "presentation/audio_clip.h"
 
 namespace engine {
 class Animator;
@@ -26,6 +27,12 @@ class PlayerController;
 // The controller of a house scene: lives, the catch behind the fade, respawn,
 // game over, the win, the way home, pause, volume and sensitivity, the danger
 // ambience, and the house's hooks for interstitials and the ad break.
+//
+// One per house scene, reachable through `instance`. The statics live as long
+// as the app: isWin, isLose and isInPunishment are cleared whenever a
+// controller is created, isHeliFromTutorial before each first frame;
+// questCount, smallBallActivate and dartActivate are never cleared, so quest
+// progress and visited mission spots outlast a reload of the house.
 class GameControll : public engine::Component {
 public:
     int lifeCount = 0;
@@ -64,18 +71,33 @@ public:
     engine::Ref<engine::Entity> smallBallParticle, dartParticle;
     engine::Ref<engine::Entity> gun, gunButton, gunButton2, musicButton, gunDeactivateButton;
     engine::Ref<engine::Entity> carPickups;
+    std::vector<engine::Ref<engine::Entity>> PunishmentScene;
+    engine::Ref<engine::Slider> punishmentSlider;
     engine::Ref<Interact> playerInteract;
+    engine::Ref<engine::AudioSource> punishAudioSource;
+    std::vector<engine::AudioClipRef> punishAudios;
+    engine::Ref<engine::Animator> punishMother;
     engine::Ref<engine::Animator> punishPlayerAnimator;
     bool tease = false;
+    engine::Ref<engine::Transform> smallBallPlayerPos;
+    engine::Ref<engine::Entity> firstSmallBall;
+    engine::Ref<engine::Transform> dartPlayerPos;
+    engine::Ref<engine::Entity> firstDart;
+    std::vector<engine::Ref<engine::Transform>> gunPlayerPos;
+    float throwForce = 2;
 
+    static inline bool isInPunishment = false;
     static inline engine::Ref<GameControll> instance;
     static inline bool isWin = false;
     static inline bool isLose = false;
-    static inline bool isInPunishment = false;
     static inline bool smallBallActivate = false;
     static inline bool dartActivate = false;
-    static inline bool isHeliFromTutorial = false;
     static inline int questCount = 0;
+    static inline bool isHeliFromTutorial = false;
+
+    // Puts the statics back as they are when the app starts (tests that run
+    // many worlds in one process; the game never calls it).
+    static void ResetStatics();
 
     static void describe(engine::TypeBuilder<GameControll>& type);
 
@@ -108,10 +130,22 @@ private:
     engine::Routine WaitKillAnim(float killTime);
     engine::Routine WaitFadeAnim(std::string name);
     engine::Routine WaitRestart();
+    // The ads-allowed test: the ad manager was found, the network is
+    // reachable, and the stored "RemoveAds" is not 1.
     bool AdsAllowed() const;
+    // Switches the lives screen on, plays "LifesCount" and shows lifeCount.
     void ShowLives();
+    void ApplyStoredVolume();
+    void ApplyStoredSensitivity();
+    // The quest chain's restore from questCount comes with the quest chain.
+    void RestoreQuestState();
+    void ReportMissingReferences() const;
+    void SetCursorForPlay(bool playing);
 
     bool pause = false;
-    int adCounter = 0;
+    std::vector<std::string> yellingTriggers{"yelling1", "yelling2", "yelling3", "yelling4", "yelling5"};
     engine::Ref<Ads_Manager> mediation;
+    int adCounter = 0;
+    int rand = 0;
+    engine::Vec3 throwDirection{0, 3, 1};
 };

@@ -1,7 +1,88 @@
-// Placeholder bodies until this component is written.
 #include "core/hide_place.h"
 
-void HidePlace::describe(engine::TypeBuilder<HidePlace>& type) {}
-void HidePlace::onCreate() { }
-void HidePlace::Interact() { }
-void HidePlace::ExitHidePlace() { }
+#include "core/player_controller.h"
+#include "engine/entity.h"
+#include "engine/scene.h"
+#include "engine/world.h"
+#include "presentation/clip_player.h"
+#include "presentation/presentation_system.h"
+
+namespace {
+
+constexpr engine::Vec2 kFreePitchWindow{-90, 90};
+
+void playAt(engine::World& world, const engine::AudioClipRef& clip, const engine::Vec3& position) {
+    if (!clip) return;
+    if (engine::PresentationSystem* presentation = engine::PresentationSystem::of(world))
+        presentation->playClipAtPoint(clip, position);
+}
+
+}  // namespace
+
+void HidePlace::describe(engine::TypeBuilder<HidePlace>& type) {
+    type.field("hidePlaceType", &HidePlace::hidePlaceType)
+        .field("enterPlace", &HidePlace::enterPlace)
+        .field("outPlace", &HidePlace::outPlace)
+        .field("enemyPosition", &HidePlace::enemyPosition)
+        .field("enemyAnimationState", &HidePlace::enemyAnimationState)
+        .field("cameraAnimationName", &HidePlace::cameraAnimationName)
+        .field("clampCameraX", &HidePlace::clampCameraX)
+        .field("clampCameraY", &HidePlace::clampCameraY)
+        .field("hideSound", &HidePlace::hideSound)
+        .field("unhideSound", &HidePlace::unhideSound)
+        .field("hidePlaceAnimation", &HidePlace::hidePlaceAnimation)
+        .field("hidePlaceHideAnimationName", &HidePlace::hidePlaceHideAnimationName)
+        .field("hidePlaceUnhideAnimationName", &HidePlace::hidePlaceUnhideAnimationName)
+        .method("Interact", &HidePlace::Interact)
+        .method("ExitHidePlace", &HidePlace::ExitHidePlace);
+}
+
+void HidePlace::onCreate() {
+    engine::Entity* tagged = world().findByTag("Player");
+    player = tagged ? tagged->component<PlayerController>() : nullptr;
+
+    const engine::Scene* scene = entity().scene();
+    const std::string where = (scene ? "scene '" + scene->name() + "', " : std::string()) + Component::describe();
+    if (!player) world().log().error(where + ": no object tagged \"Player\" with a PlayerController; hiding here does nothing");
+    const std::pair<const char*, bool> required[] = {
+        {"enterPlace", static_cast<bool>(enterPlace)},
+        {"outPlace", static_cast<bool>(outPlace)},
+        {"enemyPosition", static_cast<bool>(enemyPosition)},
+    };
+    for (const auto& [field, present] : required)
+        if (!present) world().log().error(where + ": field '" + field + "' is not set; what needs it is skipped");
+}
+
+void HidePlace::Interact() {
+    PlayerController* hider = player.get();
+    if (!hider) return;
+    hider->hidePlace = this;
+    hider->Hide(1);
+    if (const engine::Transform* enter = enterPlace.get()) {
+        hider->transform().setPositionAndRotation(enter->position(), enter->rotation());
+        // The names cross: clampCameraX is the yaw window, clampCameraY the pitch window.
+        const float entryYaw = enter->eulerAngles().y;
+        hider->clampByY = true;
+        hider->clampYaxis = {entryYaw + clampCameraX.x, entryYaw + clampCameraX.y};
+        hider->clampXaxis = clampCameraY;
+    }
+    if (engine::ClipPlayer* clips = hidePlaceAnimation.get()) clips->play(hidePlaceHideAnimationName);
+    playAt(world(), hideSound, transform().position());
+}
+
+void HidePlace::ExitHidePlace() {
+    PlayerController* hider = player.get();
+    if (!hider) return;
+    if (const engine::Transform* out = outPlace.get())
+        hider->transform().setPositionAndRotation(out->position(), out->rotation());
+    hider->hidePlace = nullptr;
+    if (const engine::Transform* enter = enterPlace.get()) {
+        const float entryYaw = enter->eulerAngles().y;
+        hider->clampYaxis = {entryYaw, entryYaw};
+    }
+    hider->clampXaxis = kFreePitchWindow;
+    hider->clampByY = false;
+    hider->Hide(0);
+    if (engine::ClipPlayer* clips = hidePlaceAnimation.get()) clips->play(hidePlaceUnhideAnimationName);
+    playAt(world(), unhideSound, transform().position());
+}

@@ -26,6 +26,12 @@ class Inventory;
 // The player's first-person body in the house: look, walk, crouch, hard
 // landings, hiding, the player's side of a catch, and the trigger zones that
 // open mission panels.
+//
+// Each frame: canBeCatchen takes the grounded state of the last move; unless
+// locked, the view turns and "Unhide" is tested; unless movement is locked
+// too, the body walks and then eases its height, and "Crouch" and "Drop" are
+// tested. While movement is locked, isGrounded, canBeCatchen and playerMoving
+// keep their last values.
 class PlayerController : public engine::Component {
 public:
     engine::Ref<GameControll> gameControll;
@@ -91,4 +97,15 @@ public:
 
 private:
     engine::Routine WaitLegsFix();
+
+    // The body's capsule height at once, with the centre that keeps its bottom at the feet.
+    void SetBodyHeight(float height);
+    void SetCameraOffset(float offset);
+    // Stand icon on and crouch icon off, or the other way round.
+    void ShowStandIcons(bool standing);
+    void CrossFadeCamera(const std::string& clip, float seconds);
+    void DropHouseItem();
+    void ReportMissingReferences() const;
+
+    bool footStepsWarned_ = false;
 };

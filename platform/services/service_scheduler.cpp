@@ -100,6 +100,12 @@ void ServiceScheduler::advance(ServiceDuration by) {
     std::unique_lock lock(shared_->mutex);
     if (shared_->stopping) return;
     shared_->target = shared_->virtualNow + by;
+    // Nothing falls due: move the clock without waking the worker (the worker
+    // is idle here, since only an advance lets it run tasks).
+    if (shared_->tasks.empty() || shared_->tasks.top().due > shared_->target) {
+        shared_->virtualNow = shared_->target;
+        return;
+    }
     shared_->advancing = true;
     shared_->wake.notify_all();
     shared_->idle.wait(lock, [this] { return shared_->stopping || !shared_->advancing; });

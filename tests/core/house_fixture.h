@@ -1,0 +1,135 @@
+#pragma once
+
+// A world that plays the house scenes from the scene folder: physics and
+// navigation, presentation with the scene resources, the stand-in outside
+// services and every game type; the statics of the house, the ad layer, the
+// audio manager and the main menu are put back before each test.
+//
+//   class MyHouseTest : public house_test::HouseTest {};
+//   TEST_F(MyHouseTest, Something) {
+//       start();                        // "School Env", then one frame (first-frame steps)
+//       stepSeconds(2);
+//       EXPECT_EQ(controller().lifeCount, 3);
+//   }
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "audio/audio_manager.h"
+#include "core/enemy.h"
+#include "core/game_controll.h"
+#include "core/player_controller.h"
+#include "engine/input_script.h"
+#include "engine/world.h"
+#include "frontend/main_menu_handler.h"
+#include "monetisation/ads_manager.h"
+#include "monetisation/remote_configuration_setting.h"
+#include "physics/navigation_world.h"
+#include "physics/physics.h"
+#include "physics/physics_world.h"
+#include "presentation/presentation_system.h"
+#include "runner/game_types.h"
+#include "services/services_system.h"
+#include "testing/harness.h"
+
+namespace house_test {
+
+inline constexpr double kFrame = 1.0 / 60.0;
+
+// Puts back every static that the house scenes touch.
+inline void resetHouseStatics() {
+    GameControll::ResetStatics();
+    Ads_Manager::ResetSharedState();
+    RemoteConfigurationSetting::RestoreCompiledInDefaults();
+    AudioManager::Instance.reset();
+    MainMenuHandler::pianoFromMainMenu = false;
+    MainMenuHandler::gameplayback = false;
+}
+
+// The world of a house test. Built after the statics are reset, so nothing of
+// an earlier test leaks in.
+class HouseHarness : public engine::testing::Harness {
+public:
+    explicit HouseHarness(double frameDelta = kFrame)
+        : Harness({.sceneFolder = DORKA_SCENE_DIR, .frameDelta = frameDelta}) {
+        engine::installPhysics(world());
+        engine::installPresentation(world(), engine::PresentationOptions::forSceneFolder(DORKA_SCENE_DIR));
+        runner::installGameTypes(world());
+        services_ = &engine::services::ServicesSystem::install(world(), engine::services::ServicesConfig::embeddedDefault())
+                         .services();
+    }
+
+    engine::services::Services& services() { return *services_; }
+    engine::PhysicsWorld& physics() { return *world().system<engine::PhysicsWorld>(); }
+    engine::NavigationWorld& navigation() { return *world().system<engine::NavigationWorld>(); }
+    engine::PresentationSystem& presentation() { return *engine::PresentationSystem::of(world()); }
+
+    // Analytics events logged under `name` so far.
+    std::size_t analyticsEvents(std::string_view name) { return services_->standIns.analytics->eventCount(name); }
+
+private:
+    engine::services::Services* services_ = nullptr;
+};
+
+class HouseTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        resetHouseStatics();
+        harness_ = std::make_unique<HouseHarness>(frameDelta());
+    }
+    void TearDown() override {
+        harness_.reset();
+        resetHouseStatics();
+    }
+    // The frame length of the test's world; override for another.
+    virtual double frameDelta() const { return kFrame; }
+
+    HouseHarness& h() { return *harness_; }
+    engine::World& world() { return harness_->world(); }
+
+    // Loads a scene of the build list by name, at once; fails the test when it does not load.
+    void load(std::string_view scene = "School Env") {
+        ASSERT_TRUE(world().loadSceneNow(scene)) << "the scene '" << scene << "' did not load";
+    }
+    // Loads the scene and runs its first frame (the first-frame steps).
+    void start(std::string_view scene = "School Env") {
+        load(scene);
+        h().step();
+    }
+    void stepSeconds(double seconds) { h().stepSeconds(seconds); }
+    void stepFrames(int frames) { h().step(frames); }
+    // Steps frames until `done` holds; false when `limit` seconds of frames pass first.
+    bool stepUntil(const std::function<bool()>& done, double limit) {
+        for (int frame = 0; frame * frameDelta() < limit; ++frame) {
+            if (done()) return true;
+            h().step();
+        }
+        return done();
+    }
+
+    // Scripted input from now on: a JSON array of timed events (engine/input_script.h),
+    // times in seconds of the world's real clock; events already due apply in the next frame.
+    void playScript(const std::string& events) {
+        world().setInputSource(std::make_unique<engine::ScriptedInput>(engine::ScriptedInput::fromText(events, "test script")));
+    }
+    // One scripted action in the next frame, e.g. R"("tap": "Crouch")" or R"("click": "Canvas/PausePanel/Resume")".
+    void inputNextFrame(const std::string& action) {
+        playScript("[{\"t\": 0, " + action + "}]");
+        h().step();
+    }
+
+    GameControll& controller() { return h().component<GameControll>("GameControll"); }
+    PlayerController& player() { return h().component<PlayerController>("Player"); }
+    Enemy& enemy() { return h().component<Enemy>("Dorka"); }
+    engine::Entity& entity(std::string_view path) { return h().entity(path); }
+    bool shown(std::string_view path) { return entity(path).activeInHierarchy(); }
+
+private:
+    std::unique_ptr<HouseHarness> harness_;
+};
+
+}  // namespace house_test
