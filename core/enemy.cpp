@@ -174,11 +174,20 @@ bool Enemy::PlayerRaycast() {
     const engine::PhysicsWorld* physics = world().system<engine::PhysicsWorld>();
     if (!p || !physics) return false;
     const engine::Vec3 origin = transform().position();
-    const engine::Vec3 toward = p->transform().position() - origin;
+    const engine::Vec3 target = p->transform().position();
+    // Hearing and sight ask the same question in one frame: cast once for the same two points.
+    const std::uint64_t frame = world().time().frame;
+    if (sightRay_.frame == frame && sightRay_.origin == origin && sightRay_.target == target) return sightRay_.result;
+    sightRay_ = {frame, origin, target, castSightRay(*physics, origin, target - origin, *p)};
+    return sightRay_.result;
+}
+
+bool Enemy::castSightRay(const engine::PhysicsWorld& physics, const engine::Vec3& origin, const engine::Vec3& toward,
+                         const PlayerController& target) const {
     // The chaser's own colliders are not in its way, wherever its root sits in them.
-    for (const engine::RaycastHit& hit : physics->raycastAll(origin, toward, seeDistance, physics->defaultRayLayers())) {
+    for (const engine::RaycastHit& hit : physics.raycastAll(origin, toward, seeDistance, physics.defaultRayLayers())) {
         if (within(hit.entity, entity())) continue;
-        return hit.entity == &p->entity();
+        return hit.entity == &target.entity();
     }
     return false;
 }

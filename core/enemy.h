@@ -15,6 +15,7 @@ namespace engine {
 class Animator;
 class AudioSource;
 class NavigationAgent;
+class PhysicsWorld;
 }  // namespace engine
 
 class HidePlace;
@@ -126,4 +127,13 @@ private:
     bool hasMagnitude_ = false, hasPatrol_ = false, hasHitID_ = false, hasHitPlayer_ = false;
     bool lostTimeWaitPending_ = false;
     bool agentOffForHidePlace_ = false;
+    struct SightRay {
+        std::uint64_t frame = 0;
+        engine::Vec3 origin{0, 0, 0};
+        engine::Vec3 target{0, 0, 0};
+        bool result = false;
+    };
+    bool castSightRay(const engine::PhysicsWorld& physics, const engine::Vec3& origin, const engine::Vec3& toward,
+                      const PlayerController& target) const;
+    SightRay sightRay_;
 };
