@@ -22,6 +22,7 @@
 #include <memory>
 
 #include "audio/audio_manager.h"
+#include "core/house_statics.h"
 #include "core/enemy.h"
 #include "core/game_controll.h"
 #include "engine/entity.h"
@@ -46,18 +47,10 @@ using Clock = std::chrono::steady_clock;
 constexpr double kFrame = 0.02;  // one physics step per frame
 constexpr double kWarmUp = 2;    // seconds of play before timing
 
-void resetStatics() {
-    GameControll::ResetStatics();
-    Ads_Manager::ResetSharedState();
-    RemoteConfigurationSetting::RestoreCompiledInDefaults();
-    AudioManager::Instance.reset();
-    MainMenuHandler::pianoFromMainMenu = false;
-    MainMenuHandler::gameplayback = false;
-}
 
 // A world with everything the runner installs, playing "School Env".
 std::unique_ptr<engine::testing::Harness> houseWorld(bool withServices) {
-    resetStatics();
+    resetHouseStatics();
     auto h = std::make_unique<engine::testing::Harness>(
         engine::testing::HarnessOptions{.sceneFolder = DORKA_SCENE_DIR, .frameDelta = kFrame});
     engine::World& world = h->world();
@@ -127,7 +120,7 @@ void HouseFrame(benchmark::State& state) {
                 withServices ? "with the services" : "without the services", frameUs, aloneUs, frameUs / aloneUs);
     game.reset();
     alone.reset();
-    resetStatics();
+    resetHouseStatics();
 }
 BENCHMARK(HouseFrame)->ArgName("services")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond)->Iterations(6000);
 

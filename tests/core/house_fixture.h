@@ -35,20 +35,12 @@
 #include "runner/game_types.h"
 #include "services/services_system.h"
 #include "testing/harness.h"
+#include "house_statics.h"
 
 namespace house_test {
 
 inline constexpr double kFrame = 1.0 / 60.0;
 
-// Puts back every static that the house scenes touch.
-inline void resetHouseStatics() {
-    GameControll::ResetStatics();
-    Ads_Manager::ResetSharedState();
-    RemoteConfigurationSetting::RestoreCompiledInDefaults();
-    AudioManager::Instance.reset();
-    MainMenuHandler::pianoFromMainMenu = false;
-    MainMenuHandler::gameplayback = false;
-}
 
 // The world of a house test. Built after the statics are reset, so nothing of
 // an earlier test leaks in.
