@@ -9,9 +9,11 @@
 // (what one component per tween or clip player would cost). The ratio is
 // given against each.
 //
-// Clip players whose clips have no events and no fade cost nothing per frame
+// Clip players cost nothing in frames where none of their events falls due
 // (their time is a function of the frame clock); the "with events" runs give
-// every player an animation event, so that each is advanced in every frame.
+// every player an animation event once per loop of its clip (1 s or 2 s), so
+// that players are visited in the frames where an event fires (about 12 a
+// frame on average, all 1,000 at once in some frames).
 
 #include <benchmark/benchmark.h>
 
@@ -108,7 +110,7 @@ void BM_PresentationFrame(benchmark::State& state) {
     for (auto _ : state) scene.system->frameStep();
     benchmark::DoNotOptimize(scene.system->tweens().activeCount());
     state.counters["elements"] = kTweens + kPlayers;
-    state.counters["advancing_players"] = static_cast<double>(scene.system->advancingClipPlayers());
+    state.counters["scheduled_players"] = static_cast<double>(scene.system->advancingClipPlayers());
     state.counters["ns_per_element"] = benchmark::Counter(static_cast<double>(state.iterations()) * (kTweens + kPlayers),
                                                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
@@ -140,9 +142,13 @@ void ratio(benchmark::State& state, bool withEvents) {
     double componentSeconds = 0;
     using Steady = std::chrono::steady_clock;
     const auto seconds = [](Steady::time_point from, Steady::time_point to) { return std::chrono::duration<double>(to - from).count(); };
+    double visits = 0;
     for (auto _ : state) {
         const auto a = Steady::now();
-        for (int f = 0; f < kFrames; ++f) scene.harness.world().step(1.0 / 60.0);
+        for (int f = 0; f < kFrames; ++f) {
+            scene.harness.world().step(1.0 / 60.0);
+            visits += static_cast<double>(scene.system->visitedClipPlayers());
+        }
         const auto b = Steady::now();
         for (int f = 0; f < kFrames; ++f) empty.harness.world().step(1.0 / 60.0);
         const auto c = Steady::now();
@@ -162,7 +168,8 @@ void ratio(benchmark::State& state, bool withEvents) {
     benchmark::DoNotOptimize(static_cast<Clock&>(*elements.front()).time());
     const double frames = static_cast<double>(state.iterations()) * kFrames;
     const double presentation = std::max(0.0, withSeconds - withoutSeconds);
-    state.counters["advanced_players"] = static_cast<double>(scene.system->advancingClipPlayers());
+    state.counters["scheduled_players"] = static_cast<double>(scene.system->advancingClipPlayers());
+    state.counters["visits_per_frame"] = visits / frames;
     state.counters["presentation_us"] = presentation / frames * 1e6;
     state.counters["component_calls_us"] = componentSeconds / frames * 1e6;
     state.counters["compact_calls_us"] = compactSeconds / frames * 1e6;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <limits>
 #include <span>
 
 #include "presentation/animation_clip.h"
@@ -79,7 +80,55 @@ struct ClipClock {
         return true;
     }
 
+    // How far (in |delta x speed|) the clock can move before a move fires an
+    // event or ends the clip; infinity when no move ever will. A move of at
+    // least this much fires or ends (up to rounding); a shorter one does
+    // neither. Clips of length 0 fire and end on their first move whatever
+    // its size, so this is 0 for them when that move does anything.
+    double untilDue(std::span<const float> events) const {
+        constexpr double never = std::numeric_limits<double>::infinity();
+        if (ended) return never;
+        if (length <= 0) return (fresh && !events.empty()) || wrap == ClipWrap::Once ? 0.0 : never;
+        if (speed == 0 || (events.empty() && wrap != ClipWrap::Once)) return never;
+        bool up = (speed >= 0) == forward;
+        bool from = fresh;  // the starting moment itself counts
+        float at = time;
+        double covered = 0;
+        // A partial pass, then at most a whole pass each way, meets every event.
+        for (int passes = 0; passes < 4; ++passes) {
+            const float end = up ? length : 0.0f;
+            if (const double ahead = nextEvent(at, end, from, events); ahead < never) return covered + ahead;
+            covered += std::fabs(end - at);
+            at = end;
+            from = false;
+            switch (wrap) {
+                case ClipWrap::Once: return covered;
+                case ClipWrap::Hold: return never;
+                case ClipWrap::Loop:
+                    at = up ? 0.0f : length;
+                    from = true;
+                    break;
+                case ClipWrap::PingPong: up = !up; break;
+            }
+        }
+        return never;
+    }
+
 private:
+    // The distance from `at` to the first event a move toward `end` passes.
+    static double nextEvent(float at, float end, bool from, std::span<const float> events) {
+        if (at <= end) {
+            for (const float e : events)
+                if ((e > at || (from && e == at)) && e <= end) return static_cast<double>(e) - at;
+        } else {
+            for (std::size_t i = events.size(); i-- > 0;) {
+                const float e = events[i];
+                if ((e < at || (from && e == at)) && e >= end) return static_cast<double>(at) - e;
+            }
+        }
+        return std::numeric_limits<double>::infinity();
+    }
+
     template <class Fire>
     bool pass(float from, float to, std::span<const float> events, Fire& fire) {
         const bool includeFrom = fresh;

@@ -1,6 +1,8 @@
 #include "clip_player.h"
 
 #include <algorithm>
+#include <cfloat>
+#include <limits>
 #include <numeric>
 
 #include "engine/entity.h"
@@ -20,7 +22,7 @@ void ClipPlayer::describe(TypeBuilder<ClipPlayer>& type) {
     type.field("clips", &ClipPlayer::clips)
         .field("defaultClip", &ClipPlayer::defaultClip)
         .field("playOnEnable", &ClipPlayer::playOnEnable)
-        .field("unscaledTime", &ClipPlayer::unscaledTime)
+        .field("unscaledTime", &ClipPlayer::unscaledTime_)
         .field("events", &ClipPlayer::events)
         .method("Play", &ClipPlayer::PlayNamed)
         .method("PlayDefault", &ClipPlayer::PlayDefault)
@@ -74,6 +76,7 @@ void ClipPlayer::addClip(AnimationClipRef clip) {
             track->eventTimes.push_back(events[i].time);
             track->eventIndex.push_back(i);
         }
+    reschedule();
 }
 
 void ClipPlayer::onCreate() { buildTracks(); }
@@ -86,6 +89,7 @@ void ClipPlayer::onEnable() {
 void ClipPlayer::onDisable() {
     for (Track& track : tracks_) halt(track);
     current_ = SIZE_MAX;
+    pending_.clear();
     if (PresentationSystem* system = presentation()) system->leave(*this);
 }
 
@@ -107,7 +111,18 @@ const ClipPlayer::Track* ClipPlayer::findOrWarn(std::string_view clip) const {
     return track;
 }
 
-double ClipPlayer::clockNow() const { return unscaledTime ? world().time().realTime : world().time().time; }
+double ClipPlayer::clockNow() const { return unscaledTime_ ? world().time().realTime : world().time().time; }
+
+void ClipPlayer::setUnscaledTime(bool unscaled) {
+    if (unscaled == unscaledTime_) return;
+    PresentationSystem* system = presentation();
+    if (system) system->unschedule(*this);  // it is filed by the reading of the clock it leaves
+    const double before = clockNow();
+    unscaledTime_ = unscaled;
+    const double shift = clockNow() - before;
+    for (Track& track : tracks_) track.stamp += shift;
+    reschedule();
+}
 
 void ClipPlayer::start(Track& track) {
     track.clock.start(track.clip->length, track.clip->wrap);
@@ -117,11 +132,21 @@ void ClipPlayer::start(Track& track) {
 }
 
 void ClipPlayer::halt(Track& track) const {
-    if (track.playing) ++track.generation;
+    ++track.generation;
     track.playing = false;
     track.weight = 0;
     track.fadeRate = 0;
     track.clock.time = 0;
+}
+
+void ClipPlayer::fade(Track& track, float delta) const {
+    track.weight += track.fadeRate * delta;
+    if (track.fadeRate > 0 && track.weight >= 1) {
+        track.weight = 1;
+        track.fadeRate = 0;
+    } else if (track.fadeRate < 0 && track.weight <= 0) {
+        halt(track);
+    }
 }
 
 bool ClipPlayer::needsSteps() const {
@@ -135,9 +160,10 @@ void ClipPlayer::updateRoster() {
         system->join(*this);
     else
         system->leave(*this);
+    reschedule();
 }
 
-void ClipPlayer::sync(std::size_t index, bool withEvents, double now) const {
+void ClipPlayer::sync(std::size_t index, Passing passing, double now) const {
     Track& track = tracks_[index];
     if (!track.playing) return;
     const auto delta = static_cast<float>(now - track.stamp);
@@ -145,28 +171,100 @@ void ClipPlayer::sync(std::size_t index, bool withEvents, double now) const {
     if (delta <= 0) return;
     const Track* base = tracks_.data();
     const std::uint32_t generation = track.generation;
-    const bool stillPlaying = track.clock.advance(delta, withEvents ? std::span<const float>(track.eventTimes) : std::span<const float>(), [&](std::size_t i) {
+    const std::size_t deferredFrom = pending_.size();
+    const auto times = passing == Passing::Ignore ? std::span<const float>() : std::span<const float>(track.eventTimes);
+    const bool stillPlaying = track.clock.advance(delta, times, [&](std::size_t i) {
+        if (passing == Passing::Defer) {
+            pending_.push_back({index, tracks_[index].eventIndex[i], 0});
+            return true;
+        }
         fire(events[tracks_[index].eventIndex[i]].call);
         return tracks_.data() == base && tracks_[index].generation == generation && tracks_[index].playing && !destroyRequested();
     });
     if (tracks_.data() != base || tracks_[index].generation != generation) return;
     Track& after = tracks_[index];
-    if (!stillPlaying) {
+    if (!stillPlaying)
         halt(after);
-        return;
+    else if (after.fadeRate != 0)
+        fade(after, delta);
+    for (std::size_t i = deferredFrom; i < pending_.size(); ++i) pending_[i].generation = after.generation;
+}
+
+void ClipPlayer::commit(std::size_t index) { sync(index, watched(tracks_[index]) ? Passing::Defer : Passing::Ignore, clockNow()); }
+
+void ClipPlayer::commitAll() {
+    for (std::size_t i = 0; i < tracks_.size(); ++i) commit(i);
+}
+
+ClipPlayer::Look ClipPlayer::look(std::size_t index) const {
+    const Track& track = tracks_[index];
+    if (!watched(track)) {
+        sync(index, Passing::Ignore, clockNow());
+        return {track.clock.time, track.weight, track.playing};
     }
-    if (after.fadeRate == 0) return;
-    after.weight += after.fadeRate * delta;
-    if (after.fadeRate > 0 && after.weight >= 1) {
-        after.weight = 1;
-        after.fadeRate = 0;
-    } else if (after.fadeRate < 0 && after.weight <= 0) {
-        halt(after);
+    // Moving the track here would pass events that are to fire in the coming
+    // presentation step, so the read works on a copy.
+    const auto delta = static_cast<float>(clockNow() - track.stamp);
+    if (!track.playing || delta <= 0) return {track.clock.time, track.weight, track.playing};
+    Track ahead;
+    ahead.clock = track.clock;
+    ahead.weight = track.weight;
+    ahead.fadeRate = track.fadeRate;
+    ahead.playing = true;
+    if (!ahead.clock.advance(delta, {}, [](std::size_t) { return true; }))
+        halt(ahead);
+    else if (ahead.fadeRate != 0)
+        fade(ahead, delta);
+    return {ahead.clock.time, ahead.weight, ahead.playing};
+}
+
+void ClipPlayer::firePending(std::size_t track) {
+    for (std::size_t k = 0; k < pending_.size();) {
+        if (pending_[k].track != track) {
+            ++k;
+            continue;
+        }
+        const PendingEvent due = pending_[k];
+        pending_.erase(pending_.begin() + static_cast<std::ptrdiff_t>(k));
+        // Once a call started or stopped the clip (or asked for the player's
+        // end), the rest of what it passed is dropped, as in a step's own move.
+        if (tracks_[track].generation != due.generation || destroyRequested()) {
+            std::erase_if(pending_, [track](const PendingEvent& p) { return p.track == track; });
+            return;
+        }
+        if (due.event < events.size()) fire(events[due.event].call);
     }
 }
 
-void ClipPlayer::syncAll() const {
-    for (std::size_t i = 0; i < tracks_.size(); ++i) sync(i, false);
+double ClipPlayer::dueOf(const Track& track) const {
+    constexpr double never = std::numeric_limits<double>::infinity();
+    const double ahead = track.clock.untilDue(track.eventTimes);
+    if (!(ahead < never)) return never;
+    const auto afterStamp = [&track, never](double due) { return due > track.stamp ? due : std::nextafter(track.stamp, never); };
+    if (track.clock.length <= 0) return afterStamp(track.stamp);  // a move needs the clock to move
+    const double speed = std::fabs(static_cast<double>(track.clock.speed));
+    // The move is worked out in floats; filing a little early only costs a
+    // visit that finds nothing yet and files the player again.
+    const double slack = 8 * FLT_EPSILON * (ahead + track.clock.length);
+    return afterStamp(track.stamp + std::max(0.0, ahead - slack) / speed);
+}
+
+double ClipPlayer::nextDue() const {
+    constexpr double never = std::numeric_limits<double>::infinity();
+    for (const PendingEvent& p : pending_)
+        if (tracks_[p.track].generation == p.generation) return -never;
+    double due = never;
+    for (const Track& track : tracks_) {
+        if (!track.playing) continue;
+        if (track.fadeRate != 0) return -never;
+        if (!track.eventTimes.empty()) due = std::min(due, dueOf(track));
+    }
+    return due;
+}
+
+void ClipPlayer::reschedule() {
+    if (!slot_.joined()) return;
+    if (PresentationSystem* system = presentation()) system->schedule(*this, nextDue());
 }
 
 bool ClipPlayer::play(std::string_view clip) {
@@ -211,9 +309,12 @@ bool ClipPlayer::crossFade(std::string_view clip, float seconds) {
         world().log().warning("'" + Component::describe() + "' cannot cross-fade to '" + std::string(clip) + "': it is switched off");
         return false;
     }
-    syncAll();
+    commitAll();
     const std::size_t index = static_cast<std::size_t>(target - tracks_.data());
-    if (index == current_ && target->playing) return true;
+    if (index == current_ && target->playing) {
+        reschedule();
+        return true;
+    }
     if (!target->playing) {
         start(*target);
         target->weight = 0;
@@ -244,8 +345,9 @@ void ClipPlayer::stop(std::string_view clip) {
 }
 
 bool ClipPlayer::anyPlaying() const {
-    syncAll();
-    return std::any_of(tracks_.begin(), tracks_.end(), [](const Track& t) { return t.playing; });
+    bool playing = false;
+    for (std::size_t i = 0; i < tracks_.size(); ++i) playing = look(i).playing || playing;
+    return playing;
 }
 
 bool ClipPlayer::isPlaying() const { return anyPlaying(); }
@@ -253,8 +355,7 @@ bool ClipPlayer::isPlaying() const { return anyPlaying(); }
 bool ClipPlayer::isPlaying(std::string_view clip) const {
     const Track* track = find(clip);
     if (!track) return false;
-    sync(static_cast<std::size_t>(track - tracks_.data()), false);
-    return track->playing;
+    return look(static_cast<std::size_t>(track - tracks_.data())).playing;
 }
 
 bool ClipPlayer::hasClip(std::string_view clip) const { return find(clip) != nullptr || listed(*this, clip); }
@@ -271,15 +372,15 @@ float ClipPlayer::length(std::string_view clip) const {
 float ClipPlayer::time(std::string_view clip) const {
     const Track* track = findOrWarn(clip);
     if (!track) return 0;
-    sync(static_cast<std::size_t>(track - tracks_.data()), false);
-    return track->clock.time;
+    return look(static_cast<std::size_t>(track - tracks_.data())).time;
 }
 
 void ClipPlayer::setTime(std::string_view clip, float seconds) {
     if (Track* track = find(clip)) {
-        sync(static_cast<std::size_t>(track - tracks_.data()), false);
+        commit(static_cast<std::size_t>(track - tracks_.data()));
         track->clock.time = std::clamp(seconds, 0.0f, track->clip->length);
         track->clock.fresh = true;
+        reschedule();
     } else {
         findOrWarn(clip);
     }
@@ -293,8 +394,9 @@ float ClipPlayer::speed(std::string_view clip) const {
 void ClipPlayer::setSpeed(std::string_view clip, float speed) {
     buildTracks();
     if (Track* track = find(clip)) {
-        sync(static_cast<std::size_t>(track - tracks_.data()), false);
+        commit(static_cast<std::size_t>(track - tracks_.data()));
         track->clock.speed = std::isfinite(speed) ? speed : 1.0f;
+        reschedule();
     } else {
         findOrWarn(clip);
     }
@@ -303,21 +405,26 @@ void ClipPlayer::setSpeed(std::string_view clip, float speed) {
 float ClipPlayer::weight(std::string_view clip) const {
     const Track* track = findOrWarn(clip);
     if (!track) return 0;
-    sync(static_cast<std::size_t>(track - tracks_.data()), false);
-    return track->weight;
+    return look(static_cast<std::size_t>(track - tracks_.data())).weight;
 }
 
 std::string_view ClipPlayer::currentClip() const {
     if (current_ >= tracks_.size()) return {};
-    sync(current_, false);
-    if (!tracks_[current_].playing) return {};
+    if (!look(current_).playing) return {};
     return tracks_[current_].clip->name;
 }
 
 void ClipPlayer::advance(double scaledNow, double realNow) {
-    const double now = unscaledTime ? realNow : scaledNow;
-    for (std::size_t i = 0; i < tracks_.size() && !destroyRequested(); ++i) sync(i, true, now);
-    if (!needsSteps() || destroyRequested()) updateRoster();
+    for (std::size_t i = 0; i < tracks_.size() && !destroyRequested(); ++i) {
+        firePending(i);
+        // An event may have switched the clock: each track reads the one it runs on now.
+        if (!destroyRequested()) sync(i, Passing::Fire, unscaledTime_ ? realNow : scaledNow);
+    }
+    pending_.clear();
+    if (!needsSteps() || destroyRequested())
+        updateRoster();
+    else
+        reschedule();
 }
 
 }  // namespace engine

@@ -9,6 +9,7 @@
 #include "engine/type_registry.h"
 #include "presentation/animation_clip.h"
 #include "presentation/clip_clock.h"
+#include "presentation/due_schedule.h"
 #include "presentation/resource_fields.h"
 #include "presentation/step_roster.h"
 #include "presentation/timed_call.h"
@@ -37,11 +38,18 @@ class PresentationSystem;
 //   (see ClipClock); they call the bound method.
 // - Time runs on the scaled clock, or on real time with unscaledTime. A clip
 //   started in a frame first moves in the next frame's presentation step.
-// - A clip's time is a function of that clock: a player whose playing clips
-//   have no events and no fade in progress costs nothing per frame; its
-//   state is brought up to the clock whenever it is read. Players with events
-//   or fades are advanced in every presentation step, so that events fire in
-//   the frame whose clock passes them.
+//   Switching the clock keeps the clips' times: they run on the new clock
+//   from the switch on.
+// - A clip's time is a function of that clock, brought up to it whenever it
+//   is read. A player costs nothing in frames where none of its events falls
+//   due: the presentation system files it by the clock reading at which its
+//   next event (or the end of a Once clip with events) comes, and visits it
+//   only once that reading is reached, so that events fire in the
+//   presentation step of the frame whose clock passes them. Players with a
+//   fade in progress are visited in every presentation step.
+// - Reading a clip's state or changing its time, speed or clock between two
+//   presentation steps loses no event: what the clip passed up to then still
+//   fires in the next presentation step, in the order it was passed.
 //
 // Scene data: {"type": "ClipPlayer", "clips": ["FadeIn", "FadeOut"], "defaultClip": "Fade",
 //   "playOnEnable": true, "unscaledTime": false,
@@ -52,7 +60,6 @@ public:
     std::vector<AnimationClipRef> clips;
     AnimationClipRef defaultClip;
     bool playOnEnable = true;
-    bool unscaledTime = false;
     std::vector<ClipEvent> events;
 
     static void describe(TypeBuilder<ClipPlayer>& type);
@@ -82,8 +89,11 @@ public:
     std::string_view currentClip() const;
     // Adds (or replaces) a clip by its name.
     void addClip(AnimationClipRef clip);
+    // Real time instead of scaled time ("unscaledTime" in scene data).
+    bool unscaledTime() const { return unscaledTime_; }
+    void setUnscaledTime(bool unscaled);
 
-    // Called by the presentation system once a frame while a clip with events or a fade plays.
+    // Called by the presentation system in the frames where the player is due.
     void advance(double scaledNow, double realNow);
 
     // Scene-method forms.
@@ -102,8 +112,22 @@ private:
         float weight = 0;
         float fadeRate = 0;  // weight per second; negative while fading out
         bool playing = false;
-        std::uint32_t generation = 0;
+        std::uint32_t generation = 0;  // moves at every start and halt
     };
+    // What a read sees of a track at the clock.
+    struct Look {
+        float time = 0;
+        float weight = 0;
+        bool playing = false;
+    };
+    // An event a track passed outside a presentation step, fired in the next one.
+    struct PendingEvent {
+        std::size_t track = 0;
+        std::size_t event = 0;  // into `events`
+        std::uint32_t generation = 0;  // the track's, right after it passed the event
+    };
+    // What a move does with the events it passes.
+    enum class Passing { Ignore, Defer, Fire };
 
     void buildTracks();
     Track* find(std::string_view clip);
@@ -112,20 +136,34 @@ private:
     double clockNow() const;
     void start(Track& track);
     void halt(Track& track) const;
-    // Brings a track up to the clock, firing its events when `withEvents`.
-    void sync(std::size_t index, bool withEvents) const { sync(index, withEvents, clockNow()); }
-    void sync(std::size_t index, bool withEvents, double now) const;
-    void syncAll() const;
+    void fade(Track& track, float delta) const;
+    // Brings a track up to `now`, doing with the events it passes as `passing` says.
+    void sync(std::size_t index, Passing passing, double now) const;
+    // Brings a track up to the clock before a change; the events it passes fire in the next presentation step.
+    void commit(std::size_t index);
+    void commitAll();
+    // Whether the presentation system keeps the track's events: reads then
+    // look ahead instead of moving the track past them.
+    bool watched(const Track& track) const { return !track.eventTimes.empty() && slot_.joined(); }
+    Look look(std::size_t index) const;
+    void firePending(std::size_t track);
     bool needsSteps() const;
     bool anyPlaying() const;
     PresentationSystem* presentation() const;
     void updateRoster();
+    // The clock reading at which the player next needs a visit; infinity for none.
+    double nextDue() const;
+    double dueOf(const Track& track) const;
+    void reschedule();
 
     mutable std::vector<Track> tracks_;
+    mutable std::vector<PendingEvent> pending_;  // written by commits (Defer) only
     std::size_t current_ = SIZE_MAX;
     bool built_ = false;
+    bool unscaledTime_ = false;
     mutable PresentationSystem* system_ = nullptr;
     RosterSlot slot_;
+    DueSlot due_;
 };
 
 }  // namespace engine

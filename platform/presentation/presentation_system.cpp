@@ -1,6 +1,8 @@
 #include "presentation_system.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/entity.h"
 #include "presentation/button.h"
@@ -63,12 +65,27 @@ void PresentationSystem::frameStep() {
     const std::uint64_t frame = time.frame;
     events_.process(world_.input());
     tweens_.advance(time.delta, time.unscaledDelta, frame);
-    clipPlayers_.forEach([&](ClipPlayer& p) { p.advance(time.time, time.realTime); });
+    advanceClipPlayers(time);
     animators_.forEach([&](Animator& a) { a.advance(scaled, real, frame); });
     timelines_.forEach([&](TimelinePlayer& t) { t.advance(scaled, real, frame); });
     audioSources_.forEach([&](AudioSource& s) { s.advance(audio, frame); });
     soundsAtPoints_.advance(audio);
     particles_.forEach([&](ParticleSystem& p) { p.advance(scaled, frame); });
+}
+
+// Only the players due now are visited, in the order they joined (the order
+// in which every joined player would be advanced), so that events of
+// several players in one frame fire in that order.
+void PresentationSystem::advanceClipPlayers(const Time& time) {
+    dueNow_.clear();
+    const auto take = [this](ClipPlayer& player) { dueNow_.push_back(player.slot_.index); };
+    scaledDue_.takeDue(time.time, take);
+    realDue_.takeDue(time.realTime, take);
+    std::sort(dueNow_.begin(), dueNow_.end());
+    visitedClipPlayers_ = dueNow_.size();
+    for (const std::size_t place : dueNow_)
+        if (ClipPlayer* player = clipPlayers_.at(place)) player->advance(time.time, time.realTime);
+    clipPlayers_.compact();
 }
 
 void PresentationSystem::guiPass() {
@@ -82,7 +99,26 @@ void PresentationSystem::entityActiveChanged(Entity& entity, bool active) {
 }
 
 void PresentationSystem::join(ClipPlayer& player) { clipPlayers_.join(player); }
-void PresentationSystem::leave(ClipPlayer& player) { clipPlayers_.leave(player); }
+
+void PresentationSystem::leave(ClipPlayer& player) {
+    clipPlayers_.leave(player);
+    unschedule(player);
+}
+
+void PresentationSystem::schedule(ClipPlayer& player, double due) {
+    if (!player.slot_.joined() || !(due < std::numeric_limits<double>::infinity())) {
+        unschedule(player);
+        return;
+    }
+    (player.unscaledTime() ? scaledDue_ : realDue_).unfile(player);
+    (player.unscaledTime() ? realDue_ : scaledDue_).file(player, due);
+}
+
+void PresentationSystem::unschedule(ClipPlayer& player) {
+    scaledDue_.unfile(player);
+    realDue_.unfile(player);
+}
+
 void PresentationSystem::join(Animator& animator) { animators_.join(animator); }
 void PresentationSystem::leave(Animator& animator) { animators_.leave(animator); }
 void PresentationSystem::join(TimelinePlayer& timeline) { timelines_.join(timeline); }

@@ -11,6 +11,7 @@
 #include "presentation/camera.h"
 #include "presentation/canvas.h"
 #include "presentation/clip_player.h"
+#include "presentation/due_schedule.h"
 #include "presentation/event_system.h"
 #include "presentation/immediate_gui.h"
 #include "presentation/particle_system.h"
@@ -79,6 +80,11 @@ public:
     // Elements join while they have something to advance.
     void join(ClipPlayer& player);
     void leave(ClipPlayer& player);
+    // A clip player that joined is visited in the first frame step whose
+    // reading of its clock (scaled or real) has reached `due`; infinity files
+    // it for no visit. Filing again moves it.
+    void schedule(ClipPlayer& player, double due);
+    void unschedule(ClipPlayer& player);
     void join(Animator& animator);
     void leave(Animator& animator);
     void join(TimelinePlayer& timeline);
@@ -91,9 +97,14 @@ public:
     void leave(Canvas& canvas);
     void join(Camera& camera);
     void leave(Camera& camera);
+    // Clip players with events or a fade in play (those that can fall due).
     std::size_t advancingClipPlayers() const { return clipPlayers_.size(); }
+    // Clip players visited in the last frame step.
+    std::size_t visitedClipPlayers() const { return visitedClipPlayers_; }
 
 private:
+    void advanceClipPlayers(const Time& time);
+
     World& world_;
     ResourceLibrary resources_;
     PresentationObserver observer_;
@@ -103,7 +114,11 @@ private:
     EventSystem events_;
     ImmediateGui gui_;
     Vec2 screenSize_;
-    StepRoster<ClipPlayer, &ClipPlayer::slot_> clipPlayers_;
+    StepRoster<ClipPlayer, &ClipPlayer::slot_> clipPlayers_;  // in the order they joined: the order of visits
+    DueSchedule<ClipPlayer, &ClipPlayer::due_> scaledDue_;
+    DueSchedule<ClipPlayer, &ClipPlayer::due_> realDue_;
+    std::vector<std::size_t> dueNow_;  // roster places of the players due in this frame step
+    std::size_t visitedClipPlayers_ = 0;
     StepRoster<Animator, &Animator::slot_> animators_;
     StepRoster<TimelinePlayer, &TimelinePlayer::slot_> timelines_;
     StepRoster<AudioSource, &AudioSource::slot_> audioSources_;

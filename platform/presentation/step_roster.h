@@ -40,8 +40,9 @@ public:
     }
     std::size_t size() const { return entries_.size(); }
     const std::vector<T*>& entries() const { return entries_; }
-
-private:
+    // The element at a place; none once it has left.
+    T* at(std::size_t index) const { return index < entries_.size() ? entries_[index] : nullptr; }
+    // Closes the gaps left by elements that left (forEach does it after its walk).
     void compact() {
         if (!dirty_) return;
         dirty_ = false;
@@ -53,6 +54,8 @@ private:
         }
         entries_.resize(kept);
     }
+
+private:
     std::vector<T*> entries_;
     bool dirty_ = false;
 };

@@ -16,7 +16,7 @@ class Transform;
 // How a looping tween goes on after each pass: from the start again
 // (Restart), back to the start (Yoyo), or on from where the pass ended by the
 // same distance (Incremental).
-enum class LoopType { Restart, Yoyo, Incremental };
+enum class LoopType : std::uint8_t { Restart, Yoyo, Incremental };
 
 template <>
 struct EnumNames<LoopType> {
@@ -26,32 +26,34 @@ struct EnumNames<LoopType> {
 
 enum class TweenKind : std::uint8_t { LocalPosition, LocalScale, LocalEuler, Value };
 
-// One tween's state; the pool keeps them side by side and reuses free slots.
-// What the frame step reads sits here; callbacks live beside it in TweenExtras.
-struct Tween {
-    Transform* transform = nullptr;   // the target of the transform kinds ...
-    std::shared_ptr<Entity> entity;   // ... and its entity, held until the tween sees it destroyed
-    double passElapsed = 0;           // seconds into the current pass
+// What the frame step reads of one tween, in one cache line; the pool keeps
+// them side by side (reusing free slots) and advances them in one loop. The
+// rest of a tween (owners, callbacks, bookkeeping) lives beside it in TweenExtras.
+struct alignas(64) Tween {
+    double passElapsed = 0;   // seconds into the current pass
+    Entity* target = nullptr; // transform kinds: the entity whose transform moves
+    Vec3 from{0, 0, 0};
+    Vec3 span{0, 0, 0};       // to - from
     float duration = 0;
     float invDuration = 0;
-    int pass = 0;                     // passes completed
-    int loops = 1;                    // passes in all; -1 endless
+    int pass = 0;             // passes completed
+    int loops = 1;            // passes in all; -1 endless
     TweenKind kind = TweenKind::LocalPosition;
     Ease ease = Ease::OutQuad;
     LoopType loopType = LoopType::Restart;
     bool active = false;
     bool unscaled = false;
-    Vec3 from{0, 0, 0};
-    Vec3 span{0, 0, 0};               // to - from
-    std::uint64_t startedFrame = 0;
-    std::uint32_t generation = 0;
-    std::weak_ptr<const void> alive;  // the value tween's owner
+    bool waiting = true;      // made in a frame that has not ended yet
 
     Vec3 to() const { return from + span; }
     double elapsed() const { return pass * static_cast<double>(duration) + passElapsed; }
 };
 
 struct TweenExtras {
+    std::shared_ptr<Entity> entity;   // the target's entity, held until the tween sees it destroyed
+    std::weak_ptr<const void> alive;  // the value tween's owner
+    std::uint64_t startedFrame = 0;
+    std::uint32_t generation = 0;     // kept when the slot is freed
     std::function<void(const Vec3&)> apply;  // Value kind
     std::weak_ptr<const void> doneOwner;
     std::function<void()> done;
@@ -66,15 +68,15 @@ struct TweenPool {
     Tween* find(std::uint32_t index, std::uint32_t generation) {
         if (index >= tweens.size()) return nullptr;
         Tween& t = tweens[index];
-        return t.active && t.generation == generation ? &t : nullptr;
+        return t.active && extras[index].generation == generation ? &t : nullptr;
     }
     void release(std::uint32_t index) {
         Tween& t = tweens[index];
         if (!t.active) return;
         t.active = false;
-        t.alive.reset();
-        t.entity.reset();
+        const std::uint32_t generation = extras[index].generation;
         extras[index] = {};
+        extras[index].generation = generation;
         free.push_back(index);
         --active;
     }
@@ -90,6 +92,6 @@ Vec3 tweenValueAt(const Tween& tween, int pass, float u);
 Vec3 tweenEndValue(const Tween& tween);
 // Writes a value to the tween's target; false when the target is gone.
 bool writeTweenValue(Tween& tween, const TweenExtras& extras, const Vec3& value);
-bool tweenTargetAlive(const Tween& tween);
+bool tweenTargetAlive(const Tween& tween, const TweenExtras& extras);
 
 }  // namespace engine

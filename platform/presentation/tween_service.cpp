@@ -11,16 +11,13 @@ namespace engine {
 
 namespace {
 
+// The same sums for every loop type as spelled out case by case: Yoyo runs
+// odd passes backwards, Incremental adds the passes done.
 [[gnu::always_inline]] inline Vec3 valueAt(const Tween& tween, int pass, float u) {
-    const Vec3& span = tween.span;
-    switch (tween.loopType) {
-        case LoopType::Restart: break;
-        case LoopType::Yoyo:
-            if (pass & 1) return tween.from + span * applyEase(tween.ease, 1 - u);
-            break;
-        case LoopType::Incremental: return tween.from + span * (static_cast<float>(pass) + applyEase(tween.ease, u));
-    }
-    return tween.from + span * applyEase(tween.ease, u);
+    const bool back = tween.loopType == LoopType::Yoyo && (pass & 1);
+    const float eased = applyEase(tween.ease, back ? 1 - u : u);
+    const float along = tween.loopType == LoopType::Incremental ? static_cast<float>(pass) + eased : eased;
+    return tween.from + tween.span * along;
 }
 
 void setDuration(Tween& tween, float duration) {
@@ -30,8 +27,19 @@ void setDuration(Tween& tween, float duration) {
 
 inline int passesOf(const Tween& tween) { return tween.loops > 1 ? tween.loops : (tween.loops < 0 ? INT_MAX : 1); }
 
-inline bool alive(const Tween& tween) {
-    return tween.kind == TweenKind::Value ? !tween.alive.expired() : !tween.entity->destroyRequested();
+inline bool alive(const Tween& tween, const TweenExtras& extras) {
+    return tween.kind == TweenKind::Value ? !extras.alive.expired() : !tween.target->destroyRequested();
+}
+
+// Counts the passes the elapsed time has completed; false once the last one is done.
+bool endPasses(Tween& t) {
+    if (t.duration <= 0) return false;
+    const int passes = passesOf(t);
+    while (t.passElapsed >= t.duration && t.pass < passes) {
+        t.passElapsed -= t.duration;
+        ++t.pass;
+    }
+    return t.pass < passes;
 }
 
 }  // namespace
@@ -43,14 +51,14 @@ Vec3 tweenEndValue(const Tween& tween) {
     return valueAt(tween, passes - 1, 1);
 }
 
-bool tweenTargetAlive(const Tween& tween) { return alive(tween); }
+bool tweenTargetAlive(const Tween& tween, const TweenExtras& extras) { return alive(tween, extras); }
 
 bool writeTweenValue(Tween& tween, const TweenExtras& extras, const Vec3& value) {
-    if (!alive(tween)) return false;
+    if (!alive(tween, extras)) return false;
     switch (tween.kind) {
-        case TweenKind::LocalPosition: tween.transform->setLocalPosition(value); break;
-        case TweenKind::LocalScale: tween.transform->setLocalScale(value); break;
-        case TweenKind::LocalEuler: tween.transform->setLocalEulerAngles(value); break;
+        case TweenKind::LocalPosition: tween.target->transform().setLocalPosition(value); break;
+        case TweenKind::LocalScale: tween.target->transform().setLocalScale(value); break;
+        case TweenKind::LocalEuler: tween.target->transform().setLocalEulerAngles(value); break;
         case TweenKind::Value: {
             const auto apply = extras.apply;  // the call may start tweens and move the pool
             if (apply) apply(value);
@@ -62,48 +70,51 @@ bool writeTweenValue(Tween& tween, const TweenExtras& extras, const Vec3& value)
 
 TweenService::TweenService(const Time& clock) : pool_(std::make_shared<TweenPool>()), clock_(clock) {}
 
-TweenHandle TweenService::start(Tween tween, TweenExtras extras) {
+TweenHandle TweenService::start(const Tween& made, TweenExtras extras) {
+    Tween tween = made;
     tween.active = true;
+    tween.waiting = true;
     tween.ease = defaultEase_;
-    tween.startedFrame = clock_.frame;
+    extras.startedFrame = clock_.frame;
     std::uint32_t index;
     if (!pool_->free.empty()) {
         index = pool_->free.back();
         pool_->free.pop_back();
-        tween.generation = pool_->tweens[index].generation + 1;
-        pool_->tweens[index] = std::move(tween);
+        extras.generation = pool_->extras[index].generation + 1;
+        pool_->tweens[index] = tween;
         pool_->extras[index] = std::move(extras);
     } else {
         index = static_cast<std::uint32_t>(pool_->tweens.size());
-        tween.generation = 1;
-        pool_->tweens.push_back(std::move(tween));
+        extras.generation = 1;
+        pool_->tweens.push_back(tween);
         pool_->extras.push_back(std::move(extras));
     }
     ++pool_->active;
-    return TweenHandle(pool_, index, pool_->tweens[index].generation);
+    return TweenHandle(pool_, index, pool_->extras[index].generation);
 }
 
-Tween TweenService::transformTween(Transform& target, TweenKind kind, const Vec3& from, const Vec3& to, float duration) const {
+TweenHandle TweenService::transformTween(Transform& target, TweenKind kind, const Vec3& from, const Vec3& to, float duration) {
     Tween tween;
-    tween.transform = &target;
-    tween.entity = target.entity().shared_from_this();
+    tween.target = &target.entity();
     tween.kind = kind;
     tween.from = from;
     tween.span = to - from;
     setDuration(tween, duration);
-    return tween;
+    TweenExtras extras;
+    extras.entity = target.entity().shared_from_this();
+    return start(tween, std::move(extras));
 }
 
 TweenHandle TweenService::moveLocal(Transform& target, const Vec3& to, float duration) {
-    return start(transformTween(target, TweenKind::LocalPosition, target.localPosition(), to, duration), {});
+    return transformTween(target, TweenKind::LocalPosition, target.localPosition(), to, duration);
 }
 
 TweenHandle TweenService::scaleLocal(Transform& target, const Vec3& to, float duration) {
-    return start(transformTween(target, TweenKind::LocalScale, target.localScale(), to, duration), {});
+    return transformTween(target, TweenKind::LocalScale, target.localScale(), to, duration);
 }
 
 TweenHandle TweenService::rotateLocal(Transform& target, const Vec3& toEulerDegrees, float duration) {
-    return start(transformTween(target, TweenKind::LocalEuler, target.localEulerAngles(), toEulerDegrees, duration), {});
+    return transformTween(target, TweenKind::LocalEuler, target.localEulerAngles(), toEulerDegrees, duration);
 }
 
 TweenHandle TweenService::anchoredPosition(UiRect& target, const Vec2& to, float duration) {
@@ -117,21 +128,22 @@ TweenHandle TweenService::anchoredPosition(UiRect& target, const Vec2& to, float
 TweenHandle TweenService::value(std::weak_ptr<const void> owner, float from, float to, float duration, std::function<void(float)> apply) {
     Tween tween;
     tween.kind = TweenKind::Value;
-    tween.alive = std::move(owner);
     tween.from = Vec3(from, 0, 0);
     tween.span = Vec3(to - from, 0, 0);
     setDuration(tween, duration);
     TweenExtras extras;
+    extras.alive = std::move(owner);
     extras.apply = [apply = std::move(apply)](const Vec3& v) { if (apply) apply(v.x); };
-    return start(std::move(tween), std::move(extras));
+    return start(tween, std::move(extras));
 }
 
 int TweenService::killAll(const Transform& target, bool complete) {
     int killed = 0;
+    const Entity* entity = &target.entity();
     for (std::uint32_t i = 0; i < pool_->tweens.size(); ++i) {
         const Tween& t = pool_->tweens[i];
-        if (!t.active || t.transform != &target) continue;
-        TweenHandle(pool_, i, t.generation).kill(complete);
+        if (!t.active || t.kind == TweenKind::Value || t.target != entity) continue;
+        TweenHandle(pool_, i, pool_->extras[i].generation).kill(complete);
         ++killed;
     }
     return killed;
@@ -149,38 +161,52 @@ void TweenService::finish(std::uint32_t index) {
     if (call) done();
 }
 
+// One loop over the packed states. Transform writes cannot start or end
+// tweens; value calls and completions can (and may move the pool), so the
+// loop takes each state from the pool afresh.
 void TweenService::advance(double scaledDelta, double unscaledDelta, std::uint64_t frame) {
-    for (std::uint32_t i = 0; i < pool_->tweens.size(); ++i) {
-        Tween& t = pool_->tweens[i];
-        if (!t.active || t.startedFrame >= frame) continue;
-        if (!alive(t)) {
-            pool_->release(i);
+    TweenPool& pool = *pool_;
+    for (std::uint32_t i = 0; i < pool.tweens.size(); ++i) {
+        Tween& t = pool.tweens[i];
+        if (!t.active) continue;
+        if (t.waiting) [[unlikely]] {
+            if (pool.extras[i].startedFrame >= frame) continue;
+            t.waiting = false;
+        }
+        if (t.kind == TweenKind::Value || t.target->destroyRequested()) [[unlikely]] {
+            stepOutOfLine(i, t.unscaled ? unscaledDelta : scaledDelta);
             continue;
         }
-        t.passElapsed += t.unscaled ? unscaledDelta : scaledDelta;
-        if (t.passElapsed >= t.duration) {
-            const int passes = passesOf(t);
-            if (t.duration <= 0) {
-                finish(i);
-                continue;
-            }
-            while (t.passElapsed >= t.duration && t.pass < passes) {
-                t.passElapsed -= t.duration;
-                ++t.pass;
-            }
-            if (t.pass >= passes) {
-                finish(i);
-                continue;
-            }
+        const double elapsed = t.passElapsed + (t.unscaled ? unscaledDelta : scaledDelta);
+        t.passElapsed = elapsed;
+        if (elapsed >= t.duration && !endPasses(t)) [[unlikely]] {
+            finish(i);
+            continue;
         }
         const Vec3 value = valueAt(t, t.pass, static_cast<float>(t.passElapsed) * t.invDuration);
-        switch (t.kind) {
-            case TweenKind::LocalPosition: t.transform->setLocalPosition(value); break;
-            case TweenKind::LocalScale: t.transform->setLocalScale(value); break;
-            case TweenKind::LocalEuler: t.transform->setLocalEulerAngles(value); break;
-            case TweenKind::Value: writeTweenValue(t, pool_->extras[i], value); break;
-        }
+        Transform& transform = t.target->transform();
+        if (t.kind == TweenKind::LocalPosition) [[likely]]
+            transform.setLocalPosition(value);
+        else if (t.kind == TweenKind::LocalScale)
+            transform.setLocalScale(value);
+        else
+            transform.setLocalEulerAngles(value);
     }
+}
+
+// A value tween, or a tween whose target is gone.
+void TweenService::stepOutOfLine(std::uint32_t index, double delta) {
+    Tween& t = pool_->tweens[index];
+    if (!alive(t, pool_->extras[index])) {
+        pool_->release(index);
+        return;
+    }
+    t.passElapsed += delta;
+    if (t.passElapsed >= t.duration && !endPasses(t)) {
+        finish(index);
+        return;
+    }
+    writeTweenValue(t, pool_->extras[index], valueAt(t, t.pass, static_cast<float>(t.passElapsed) * t.invDuration));
 }
 
 }  // namespace engine

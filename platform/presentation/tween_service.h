@@ -53,9 +53,10 @@ public:
     void advance(double scaledDelta, double unscaledDelta, std::uint64_t frame);
 
 private:
-    TweenHandle start(Tween tween, TweenExtras extras);
+    TweenHandle start(const Tween& made, TweenExtras extras);
     void finish(std::uint32_t index);
-    Tween transformTween(Transform& target, TweenKind kind, const Vec3& from, const Vec3& to, float duration) const;
+    void stepOutOfLine(std::uint32_t index, double delta);
+    TweenHandle transformTween(Transform& target, TweenKind kind, const Vec3& from, const Vec3& to, float duration);
 
     std::shared_ptr<TweenPool> pool_;
     Ease defaultEase_ = Ease::OutQuad;
