@@ -22,20 +22,14 @@ void CapsuleCollider::describe(TypeBuilder<CapsuleCollider>& type) {
 }
 
 void CapsuleCollider::setRadius(float radius) {
-    if (!(radius >= 0) || !std::isfinite(radius)) {
-        world().log().error("'" + Component::describe() + "': a radius must be 0 or more; it stays as it was");
-        return;
-    }
+    if (!detail::acceptNotNegative(*this, radius, "a radius")) return;
     if (radius == radius_) return;
     radius_ = radius;
     shapeChanged();
 }
 
 void CapsuleCollider::setHeight(float height) {
-    if (!(height >= 0) || !std::isfinite(height)) {
-        world().log().error("'" + Component::describe() + "': a height must be 0 or more; it stays as it was");
-        return;
-    }
+    if (!detail::acceptNotNegative(*this, height, "a height")) return;
     if (height == height_) return;
     height_ = height;
     shapeChanged();

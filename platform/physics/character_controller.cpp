@@ -46,20 +46,14 @@ void CharacterController::setRadius(float radius) {
 }
 
 void CharacterController::setHeight(float height) {
-    if (!usable(height)) {
-        world().log().error("'" + Component::describe() + "': a controller height must be 0 or more; it stays as it was");
-        return;
-    }
+    if (!detail::acceptNotNegative(*this, height, "a controller height")) return;
     if (height == height_) return;
     height_ = height;
     shapeChanged();
 }
 
 void CharacterController::setStepOffset(float stepOffset) {
-    if (!usable(stepOffset)) {
-        world().log().error("'" + Component::describe() + "': a step offset must be 0 or more; it stays as it was");
-        return;
-    }
+    if (!detail::acceptNotNegative(*this, stepOffset, "a step offset")) return;
     stepOffset_ = stepOffset;
 }
 
@@ -72,10 +66,7 @@ void CharacterController::setSlopeLimit(float degrees) {
 }
 
 void CharacterController::setSkinWidth(float skinWidth) {
-    if (!usable(skinWidth)) {
-        world().log().error("'" + Component::describe() + "': a skin width must be 0 or more; it stays as it was");
-        return;
-    }
+    if (!detail::acceptNotNegative(*this, skinWidth, "a skin width")) return;
     skinWidth_ = skinWidth;
 }
 

@@ -28,10 +28,7 @@ void Collider::setCenter(const Vec3& center) {
 }
 
 void Collider::setFriction(float friction) {
-    if (!(friction >= 0) || !std::isfinite(friction)) {
-        world().log().error("'" + describe() + "': friction must be 0 or more; it stays as it was");
-        return;
-    }
+    if (!detail::acceptNotNegative(*this, friction, "friction")) return;
     friction_ = friction;
     shapeChanged();
 }

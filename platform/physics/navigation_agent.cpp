@@ -56,36 +56,24 @@ void NavigationAgent::parametersChanged() {
 }
 
 void NavigationAgent::setSpeed(float speed) {
-    if (!settable(speed)) {
-        world().log().error("'" + Component::describe() + "': a speed must be 0 or more; it stays as it was");
-        return;
-    }
+    if (!detail::acceptNotNegative(*this, speed, "a speed")) return;
     speed_ = speed;
     parametersChanged();
 }
 
 void NavigationAgent::setAcceleration(float acceleration) {
-    if (!settable(acceleration)) {
-        world().log().error("'" + Component::describe() + "': an acceleration must be 0 or more; it stays as it was");
-        return;
-    }
+    if (!detail::acceptNotNegative(*this, acceleration, "an acceleration")) return;
     acceleration_ = acceleration;
     parametersChanged();
 }
 
 void NavigationAgent::setAngularSpeed(float degreesPerSecond) {
-    if (!settable(degreesPerSecond)) {
-        world().log().error("'" + Component::describe() + "': a turn rate must be 0 or more; it stays as it was");
-        return;
-    }
+    if (!detail::acceptNotNegative(*this, degreesPerSecond, "a turn rate")) return;
     angularSpeed_ = degreesPerSecond;
 }
 
 void NavigationAgent::setStoppingDistance(float distance) {
-    if (!settable(distance)) {
-        world().log().error("'" + Component::describe() + "': a stopping distance must be 0 or more; it stays as it was");
-        return;
-    }
+    if (!detail::acceptNotNegative(*this, distance, "a stopping distance")) return;
     stoppingDistance_ = distance;
 }
 

@@ -80,19 +80,13 @@ void RigidBody::setUseGravity(bool useGravity) {
 }
 
 void RigidBody::setDrag(float drag) {
-    if (!(drag >= 0) || !std::isfinite(drag)) {
-        world().log().error("'" + Component::describe() + "': drag must be 0 or more; it stays as it was");
-        return;
-    }
+    if (!detail::acceptNotNegative(*this, drag, "drag")) return;
     drag_ = drag;
     if (slot_) slot_->world->bodyChanged(*this);
 }
 
 void RigidBody::setAngularDrag(float angularDrag) {
-    if (!(angularDrag >= 0) || !std::isfinite(angularDrag)) {
-        world().log().error("'" + Component::describe() + "': angular drag must be 0 or more; it stays as it was");
-        return;
-    }
+    if (!detail::acceptNotNegative(*this, angularDrag, "angular drag")) return;
     angularDrag_ = angularDrag;
     if (slot_) slot_->world->bodyChanged(*this);
 }

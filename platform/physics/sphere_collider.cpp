@@ -19,10 +19,7 @@ void SphereCollider::describe(TypeBuilder<SphereCollider>& type) {
 }
 
 void SphereCollider::setRadius(float radius) {
-    if (!(radius >= 0) || !std::isfinite(radius)) {
-        world().log().error("'" + Component::describe() + "': a radius must be 0 or more; it stays as it was");
-        return;
-    }
+    if (!detail::acceptNotNegative(*this, radius, "a radius")) return;
     if (radius == radius_) return;
     radius_ = radius;
     shapeChanged();
