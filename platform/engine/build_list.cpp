@@ -13,10 +13,10 @@ BuildList BuildList::fromFile(const std::filesystem::path& path) {
     if (!in) throw SceneDataError(path.string() + ": cannot read the build list");
     std::ostringstream text;
     text << in.rdbuf();
-    return fromText(text.str(), path.parent_path(), path.string());
+    return fromText(text.str(), path.string());
 }
 
-BuildList BuildList::fromText(const std::string& text, const std::filesystem::path& folder, const std::string& nameForErrors) {
+BuildList BuildList::fromText(const std::string& text, const std::string& nameForErrors) {
     DataLocation where{nameForErrors, {}, {}, {}};
     nlohmann::json doc;
     try {
@@ -44,7 +44,6 @@ BuildList BuildList::fromText(const std::string& text, const std::filesystem::pa
             where.withField("scenes").fail("scene files lie inside the scene folder: '" + file + "'");
         list.add(s["name"].get<std::string>(), file);
     }
-    (void)folder;
     return list;
 }
 

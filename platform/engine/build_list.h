@@ -19,7 +19,7 @@ public:
     };
 
     static BuildList fromFile(const std::filesystem::path& path);
-    static BuildList fromText(const std::string& text, const std::filesystem::path& folder, const std::string& nameForErrors);
+    static BuildList fromText(const std::string& text, const std::string& nameForErrors);
 
     void add(std::string name, std::filesystem::path file);
     const std::vector<Entry>& scenes() const { return scenes_; }

@@ -64,6 +64,5 @@ Entity* readEntityReference(const nlohmann::json& j, const LoadContext& ctx) {
     return ctx.resolveEntity(j.get<std::string>());
 }
 
-std::string describeEntityForErrors(const Entity& entity) { return entity.path(); }
 
 }  // namespace engine

@@ -203,7 +203,6 @@ struct FieldCodec<Ref<Transform>> {
     }
 };
 
-std::string describeEntityForErrors(const Entity& entity);
 
 template <class T>
     requires std::is_base_of_v<Component, T>

@@ -138,7 +138,7 @@ protected:
         GameControll::ResetStatics();
         h.world().setBuildList(engine::BuildList::fromText(
             R"({"layers": ["Default", "TransparentFX", "Ignore Raycast", "Water", "UI", "Player", "Enemy", "Interactable", "Doors", "Walls"], "scenes": []})",
-            {}, "build.json"));
+            "build.json"));
         engine::installPhysics(h.world());
         engine::installPresentation(h.world()).resources().loadText(kResources, "enemy-test-resources.json");
         registerCoreTypes(h.world().types());

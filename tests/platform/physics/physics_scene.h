@@ -92,7 +92,7 @@ public:
     PhysicsHarness() {
         world().setBuildList(engine::BuildList::fromText(
             R"({"layers": ["Default", "TransparentFX", "Ignore Raycast", "Water", "UI", "Player", "Enemy", "Interactable", "Doors", "Walls"], "scenes": []})",
-            {}, "build.json"));
+            "build.json"));
         engine::installPhysics(world());
         world().types().add<ContactProbe>("ContactProbe");
     }
