@@ -11,6 +11,8 @@
 #include "core/hide_place.h"
 #include "core/ik_control.h"
 #include "core/interact.h"
+#include "core/item.h"
+#include "core/lock.h"
 #include "core/inventory.h"
 #include "core/joystick_controll.h"
 #include "core/player_controller.h"
@@ -30,4 +32,6 @@ void registerCoreTypes(engine::TypeRegistry& types) {
     types.add<Inventory>("Inventory");
     types.add<Door>("Door");
     types.add<DoorSiders>("DoorSiders");
+    types.add<Lock>("Lock");
+    types.add<Item>("Item");
 }

@@ -132,8 +132,9 @@ void GameControll::describe(engine::TypeBuilder<GameControll>& type) {
         .method("ShowInter", &GameControll::ShowInter)
         .method("AdPanelActivator", &GameControll::AdPanelActivator)
         .method("ClosePanel", &GameControll::ClosePanel)
-        .method("SpecificText", &GameControll::SpecificText)
         .method("UpdatePunishSlider", &GameControll::UpdatePunishSlider);
+    describeQuest(type);
+    describeMissions(type);
 }
 
 // ---- creation and first frame ------------------------------------------------
@@ -184,11 +185,6 @@ void GameControll::ApplyStoredSensitivity() {
     const float sensitivity = settings.has("Sensitivity") ? settings.getFloat("Sensitivity") : kDefaultSensitivity;
     if (PlayerController* p = player.get()) p->mouseSensetivity = sensitivity;
     if (engine::Slider* slider = sensitivitySlider.get()) slider->setValue(sensitivity);
-}
-
-void GameControll::RestoreQuestState() {
-    // Hook: the quest chain restores the keys, doors and hints of step
-    // questCount here. Until it exists the house has no quest state to restore.
 }
 
 // ---- respawn, fade, blood ------------------------------------------------------
@@ -395,11 +391,7 @@ void GameControll::ClosePanel() {
     if (!isWin && !isLose) ShowInter();
 }
 
-// ---- popups and punishment -------------------------------------------------------------------
-
-void GameControll::SpecificText(const std::string& text) {
-    if (Interact* interact = playerInteract.get()) interact->SpecificText(text);
-}
+// ---- punishment -------------------------------------------------------------------
 
 void GameControll::UpdatePunishSlider() {
     // Hook: the punishment counts its crouch steps on punishmentSlider here.

@@ -22,6 +22,7 @@ class Door;
 class Enemy;
 class Interact;
 class Inventory;
+class MissionSelector;
 class PlayerController;
 
 // The controller of a house scene: lives, the catch behind the fade, respawn,
@@ -85,6 +86,7 @@ public:
     engine::Ref<engine::Entity> firstDart;
     std::vector<engine::Ref<engine::Transform>> gunPlayerPos;
     float throwForce = 2;
+    engine::Ref<MissionSelector> missionSelector;
 
     static inline bool isInPunishment = false;
     static inline engine::Ref<GameControll> instance;
@@ -119,8 +121,42 @@ public:
     void ClosePanel();
     void AmbientChange();
     void ControllGame();
+    // Quest chain, hints and popups (game_controll_quest.cpp).
+    // Shows the quest text of the current step.
+    void ShowQuest();
     // Forwards to the interaction layer's popup.
     void SpecificText(const std::string& text);
+    void ShowHintPanel(const std::string& text);
+    // Asks for a rewarded video that pays GrantHint.
+    void OnPress_ShowHint();
+    // The hint of the current step, with its off-screen marker.
+    void GrantHint();
+
+    // Mission launch and carried throwables (game_controll_missions.cpp).
+    void OnGunActivate();
+    void OnPress_SmallBall();
+    void OnPress_DartMission();
+    void ColorBook();
+    void OnPress_PianoMode();
+    void OnPress_HeliMode();
+    void CarEnter();
+    void GunActivated();
+    void SmallBallMission();
+    void DartMission();
+    void ColorScene();
+    void PianoMode();
+    void HeliMode();
+    void OnGunDeactivate();
+    void CarExit();
+    void CarMissionCompleted();
+    // Holds a dart (or the ball) at the hold point for the dart throw.
+    void AddItem(engine::Entity* ItemGO);
+    // The dart throw: along the camera's view.
+    void DropItem();
+    // Holds the ball at the hold point for the ball throw.
+    void AddItemBall(engine::Entity* ItemGO);
+    // The ball throw: along the fixed throw direction.
+    void DropItemBall();
     // Counts one punishment step (the punishment itself comes later).
     void UpdatePunishSlider();
 
@@ -137,8 +173,10 @@ private:
     void ShowLives();
     void ApplyStoredVolume();
     void ApplyStoredSensitivity();
-    // The quest chain's restore from questCount comes with the quest chain.
+    // Keys and doors restored from questCount before the first frame.
     void RestoreQuestState();
+    static void describeQuest(engine::TypeBuilder<GameControll>& type);
+    static void describeMissions(engine::TypeBuilder<GameControll>& type);
     void ReportMissingReferences() const;
     void SetCursorForPlay(bool playing);
 

@@ -1,15 +1,17 @@
 #include "core/interact.h"
 
+#include "core/inventory.h"
 #include "engine/entity.h"
 
 void Interact::describe(engine::TypeBuilder<Interact>& type) {
-    type.field("popupBackground", &Interact::popupBackground)
+    type.field("inventory", &Interact::inventory)
+        .field("popupTextBg", &Interact::popupTextBg)
         .field("popupText", &Interact::popupText)
         .method("SpecificText", &Interact::SpecificText);
 }
 
 void Interact::SpecificText(const std::string& text) {
-    if (engine::Entity* background = popupBackground.get()) {
+    if (engine::Entity* background = popupTextBg.get()) {
         background->setActive(false);
         background->setActive(true);
     }

@@ -139,7 +139,7 @@ inline std::vector<json> houseEntities() {
         entity("PopupBackground", {0, 0, 0}),
         entity("PopupText", {0, 0, 0}, json::array({{{"type", "Text"}}})),
         entity("Popup", {0, 0, 0},
-               json::array({{{"type", "Interact"}, {"popupBackground", "PopupBackground"}, {"popupText", "PopupText"}}})),
+               json::array({{{"type", "Interact"}, {"popupTextBg", "PopupBackground"}, {"popupText", "PopupText"}}})),
         entity("Icons", {0, 0, 0}, json::array({{{"type", "Canvas"}}, {{"type", "UiRect"}}}),
                {{"children", json::array({entity("StandIcon", {0, 0, 0}, json::array({{{"type", "Image"}}})),
                                           entity("CrouchIcon", {0, 0, 0}, json::array({{{"type", "Image"}}})),

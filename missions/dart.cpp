@@ -1,0 +1,3 @@
+#include "missions/dart.h"
+
+void Dart::describe(engine::TypeBuilder<Dart>& type) {}

@@ -1,0 +1,3 @@
+#include "missions/small_ball.h"
+
+void SmallBall::describe(engine::TypeBuilder<SmallBall>& type) {}
