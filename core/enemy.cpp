@@ -37,6 +37,7 @@ constexpr float kLastPointSnap = 1.5f;
 constexpr float kLastPointArrival = 2.0f;
 constexpr float kCatchTurnDoneDegrees = 4.0f;
 constexpr float kDoorRayLength = 1.0f;
+constexpr float kSightRayPastTarget = 1.0f;
 constexpr float kNoneSquared = 1e-10f;
 
 constexpr std::array<std::pair<int, std::string_view>, 3> kAnnouncements{{
@@ -184,8 +185,12 @@ bool Enemy::PlayerRaycast() {
 
 bool Enemy::castSightRay(const engine::PhysicsWorld& physics, const engine::Vec3& origin, const engine::Vec3& toward,
                          const PlayerController& target) const {
+    // Nothing beyond the player can change the answer: the ray stops a little
+    // past the player's position (which lies in the player's own collider) when
+    // that is nearer than seeDistance.
+    const float reach = std::min(seeDistance, glm::length(toward) + kSightRayPastTarget);
     // The chaser's own colliders are not in its way, wherever its root sits in them.
-    for (const engine::RaycastHit& hit : physics.raycastAll(origin, toward, seeDistance, physics.defaultRayLayers())) {
+    for (const engine::RaycastHit& hit : physics.raycastAll(origin, toward, reach, physics.defaultRayLayers())) {
         if (within(hit.entity, entity())) continue;
         return hit.entity == &target.entity();
     }

@@ -5,8 +5,13 @@
 // every component (the house controller, the player walking circles in their
 // room, Dorka patrolling, chasing and catching, the UI, the ad manager),
 // presentation, services, physics and navigation. The other world only runs
-// the physics step and the navigation step, with Dorka's agent kept walking
-// between the way points. Both sides are timed inside the same loop and
+// the physics step and the navigation step of the same bodies in motion: the
+// player's capsule walks as the game world's player walked in that frame (the
+// character controller's move, with its sweeps, is the physics side of
+// walking) and Dorka's agent follows the game world's Dorka: same speed, same
+// destination, moved to where she is after a respawn. What the
+// game's components ask of physics themselves (Dorka's sight and door rays)
+// counts on the game side. Both sides are timed inside the same loop and
 // reported as counters: frame_us, physics_nav_us and ratio (frame / physics
 // and navigation).
 //
@@ -31,6 +36,7 @@
 #include "frontend/main_menu_handler.h"
 #include "monetisation/ads_manager.h"
 #include "monetisation/remote_configuration_setting.h"
+#include "physics/character_controller.h"
 #include "physics/navigation_agent.h"
 #include "physics/navigation_world.h"
 #include "physics/physics.h"
@@ -80,34 +86,57 @@ void HouseFrame(benchmark::State& state) {
     game->input().setAxis("Mouse X", 0.4f);
     game->stepSeconds(kWarmUp);
 
-    // The other world: no component steps from here on; Dorka's agent walks the way points.
+    // The other world: no component steps from here on; its bodies move as the game world's do.
     engine::World& world = alone->world();
     auto& physics = *world.system<engine::PhysicsWorld>();
     auto& navigation = *world.system<engine::NavigationWorld>();
     Enemy& dorka = *world.findFirst<Enemy>();
-    engine::NavigationAgent& agent = *dorka.agent;
-    std::size_t next = 1;
-    const auto walkOn = [&] {
-        if (agent.hasDestination() && !agent.hasArrived()) return;
-        agent.setDestination(dorka.wayPoints[next]->position());
-        next = next % (dorka.wayPoints.size() - 1) + 1;
+    const engine::CharacterController& walker = *game->world().findFirst<engine::CharacterController>();
+    engine::CharacterController& body = *world.findFirst<engine::CharacterController>();
+    // The game player's walk of the last frame from where it started, across
+    // the floor (the move adds gravity itself); nothing in the frames it stood
+    // still (a catch, the fade) and no walk for a respawn's jump.
+    engine::Vec3 walkedFrom = walker.entity().transform().position();
+    const auto walkAsThePlayer = [&] {
+        const engine::Vec3 to = walker.entity().transform().position();
+        const float walked = glm::length(to - walkedFrom);
+        body.entity().transform().setPosition(walked < 1 ? walkedFrom : to);
+        if (walked == 0 || walked >= 1) return;
+        const engine::Vec3 v = walker.velocity();
+        body.simpleMove({v.x, 0, v.z});
     };
-    walkOn();
+    // Dorka's agent goes where the game world's Dorka goes, at her speed (untimed:
+    // the path search itself runs in the timed navigation step).
+    engine::NavigationAgent& agent = *dorka.agent;
+    const engine::NavigationAgent& chaser = *game->world().findFirst<Enemy>()->agent;
+    const auto followDorka = [&] {
+        if (agent.enabled() != chaser.enabled()) agent.setEnabled(chaser.enabled());
+        if (!chaser.enabled()) return;
+        if (glm::length(agent.entity().transform().position() - chaser.entity().transform().position()) > 0.5f)
+            agent.warp(chaser.entity().transform().position());
+        if (agent.speed() != chaser.speed()) agent.setSpeed(chaser.speed());
+        if (agent.isStopped() != chaser.isStopped()) agent.setStopped(chaser.isStopped());
+        if (chaser.hasDestination() && (!agent.hasDestination() || agent.destination() != chaser.destination()))
+            agent.setDestination(chaser.destination());
+    };
     for (double t = 0; t < kWarmUp; t += kFrame) {
         physics.physicsStep(kFrame);
+        walkAsThePlayer();
         navigation.frameStep();
-        walkOn();
+        followDorka();
     }
 
     Clock::duration whole{}, stepsAlone{};
     for (auto _ : state) {
+        walkedFrom = walker.entity().transform().position();
         const auto a = Clock::now();
         game->world().step(kFrame);
         const auto b = Clock::now();
         physics.physicsStep(kFrame);
+        walkAsThePlayer();
         navigation.frameStep();
         const auto c = Clock::now();
-        walkOn();
+        followDorka();
         whole += b - a;
         stepsAlone += c - b;
     }

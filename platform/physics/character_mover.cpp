@@ -8,6 +8,7 @@
 #include "engine/entity.h"
 #include "physics/bullet_math.h"
 #include "physics/collider_pose.h"
+#include "physics/ray_tracer.h"
 
 namespace engine::detail {
 
@@ -244,7 +245,7 @@ Vec3 CharacterMover::groundNormal(const Hit& hit, const Vec3& centre) const {
     const Vec3 from = hit.point + outward + Vec3(0, kAbove, 0);
     const Vec3 to = from - Vec3(0, 2 * kAbove, 0);
     GroundProbe probe(toBullet(from), toBullet(to), *slot_);
-    impl_.space.world().rayTest(toBullet(from), toBullet(to), probe);
+    traceRay(impl_.space.world(), toBullet(from), toBullet(to), probe);
     if (!probe.hasHit()) return hit.normal;
     const Vec3 normal = toVec3(probe.m_hitNormalWorld);
     return glm::length(normal) > kTiny ? glm::normalize(normal) : hit.normal;

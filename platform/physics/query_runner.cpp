@@ -8,6 +8,7 @@
 #include "engine/entity.h"
 #include "physics/bullet_math.h"
 #include "physics/collider.h"
+#include "physics/ray_tracer.h"
 #include "physics/rigid_body.h"
 
 namespace engine::detail {
@@ -156,7 +157,7 @@ std::vector<RaycastHit> QueryRunner::cast(const Vec3& origin, const Vec3& direct
     const float length = std::min(maxDistance, kFarthest);
     const Vec3 end = origin + unit * length;
     RayCollector collector(filter, all);
-    impl_.space.world().rayTest(toBullet(origin), toBullet(end), collector);
+    traceRay(impl_.space.world(), toBullet(origin), toBullet(end), collector);
     std::sort(collector.hits.begin(), collector.hits.end(),
               [](const Candidate& a, const Candidate& b) { return a.fraction < b.fraction; });
     std::vector<RaycastHit> hits;

@@ -233,9 +233,12 @@ void Animator::setLookAtPosition(const Vec3& position) {
 void Animator::runLookAtPass() {
     lookAt_ = {};
     inPass_ = true;
-    for (const auto& c : std::vector(entity().allComponents())) {
-        if (!c->isActiveAndEnabled() || destroyRequested()) continue;
-        if (auto* handler = dynamic_cast<LookAtPassHandler*>(c.get())) handler->onLookAtPass(*this);
+    // By index: a handler may add components to the entity while the pass runs.
+    const auto& components = entity().allComponents();
+    for (std::size_t i = 0; i < components.size() && !destroyRequested(); ++i) {
+        Component* c = components[i].get();
+        if (!c->isActiveAndEnabled()) continue;
+        if (auto* handler = dynamic_cast<LookAtPassHandler*>(c)) handler->onLookAtPass(*this);
     }
     inPass_ = false;
 }

@@ -1,0 +1,20 @@
+#pragma once
+
+// Ray tests against the Bullet world, as btCollisionWorld::rayTest does them,
+// with boxes, spheres and capsules (walls, floors, doors, props and
+// characters) answered exactly here instead of by Bullet's general convex
+// cast, which costs far more.
+// Private to the physics library.
+
+#include <btBulletDynamicsCommon.h>
+
+namespace engine::detail {
+
+// Reports every collider the segment from `from` to `to` enters to `results`,
+// in the same form and with the same filtering as world.rayTest would: shapes
+// the ray starts inside are not reported; compound shapes made only of such
+// shapes report each child with its index; every other shape goes to Bullet.
+void traceRay(btCollisionWorld& world, const btVector3& from, const btVector3& to,
+              btCollisionWorld::RayResultCallback& results);
+
+}  // namespace engine::detail
