@@ -13,6 +13,7 @@ namespace engine {
 
 class Scene;
 class World;
+struct SceneSource;
 
 // An object of a scene: a name, a tag, a layer, an own active flag, ordered
 // children, a transform and a list of components.
@@ -31,8 +32,12 @@ public:
     bool hasTag(std::string_view tag) const { return tag_ == tag; }
     int layer() const { return layer_; }
     void setLayer(int layer) { layer_ = layer; }
-    // The id the scene file gave this entity (empty for entities made at run time).
+    // The id the scene file gave this entity (empty for entities made at run
+    // time, copies included).
     const std::string& sceneId() const { return sceneId_; }
+    // Built from scene data (loaded, or copied from a loaded entity), so that
+    // World::copyEntity can copy it.
+    bool hasSceneData() const { return source_ != nullptr; }
 
     Transform& transform() { return transform_; }
     const Transform& transform() const { return transform_; }
@@ -97,6 +102,10 @@ private:
     bool destroyRequested_ = false;
     Entity* parent_ = nullptr;
     Scene* scene_ = nullptr;  // for roots; children ask their root
+    // The scene data this entity was built from: the file's data and the
+    // place of this entity's description in it (none for entities made in code).
+    std::shared_ptr<const SceneSource> source_;
+    std::size_t sourceIndex_ = 0;
     std::vector<std::shared_ptr<Entity>> children_;
     std::vector<std::shared_ptr<Component>> components_;
     Transform transform_;

@@ -63,6 +63,7 @@ void readBinding(const nlohmann::json& j, const LoadContext& ctx, std::function<
     if (!method) ctx.fail(typeName + " has no method '" + methodName + "'");
     ctx.later([j, ctx, type, method, done = std::move(done)] {
         Entity* target = readEntityReference(j["target"], ctx);
+        if (!target) return;  // a copy's call to an entity that is gone is dropped
         Component* component = target->componentByTypeName(type->name);
         if (!component) ctx.fail("entity '" + j["target"].get<std::string>() + "' has no " + type->name);
         done({component, method, readArg(j, method->arg, ctx)});

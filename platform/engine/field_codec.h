@@ -182,6 +182,8 @@ struct FieldCodec<std::vector<T>> {
 
 // References name an entity of the same file by its id (or null for none).
 // A component reference takes the first component of that type on the entity.
+// While a copy is built the entity may be gone (see SceneBuilder::copy): the
+// reference then reads as none and the field stays empty.
 Entity* readEntityReference(const nlohmann::json& j, const LoadContext& ctx);
 void requireReferenceText(const nlohmann::json& j, const LoadContext& ctx);
 
@@ -199,7 +201,10 @@ struct FieldCodec<Ref<Transform>> {
     static void read(const nlohmann::json& j, Ref<Transform>& out, const LoadContext& ctx) {
         if (j.is_null()) return out.reset();
         requireReferenceText(j, ctx);
-        ctx.later([j, &out, ctx] { out = &transformOf(*readEntityReference(j, ctx)); });
+        ctx.later([j, &out, ctx] {
+            Entity* target = readEntityReference(j, ctx);
+            out = target ? &transformOf(*target) : nullptr;
+        });
     }
 };
 
@@ -223,6 +228,7 @@ void FieldCodec<Ref<T>>::read(const nlohmann::json& j, Ref<T>& out, const LoadCo
     requireReferenceText(j, ctx);
     ctx.later([j, &out, ctx] {
         Entity* target = readEntityReference(j, ctx);
+        if (!target) return out.reset();
         T* found = target->component<T>();
         if (!found) ctx.fail("entity '" + j.get<std::string>() + "' has no component of the type this field needs");
         out = found;

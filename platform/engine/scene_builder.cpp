@@ -1,5 +1,6 @@
 #include "scene_builder.h"
 
+#include <cstdint>
 #include <unordered_map>
 #include <nlohmann/json.hpp>
 
@@ -11,13 +12,44 @@ namespace engine {
 
 using nlohmann::json;
 
+// The data of one scene file, kept by every entity built from it.
+struct SceneSource {
+    static constexpr std::size_t kNotUnique = SIZE_MAX;
+
+    std::string file;
+    json doc;
+    // Entity descriptions depth-first, each before its children, so that the
+    // descriptions of a tree follow each other from its root on.
+    std::vector<const json*> nodes;
+    // The entity that the file's load built from each description.
+    std::vector<std::weak_ptr<Entity>> loaded;
+    std::unordered_map<std::string, std::size_t> ids;
+    std::unordered_map<std::string, std::size_t> names;  // kNotUnique where a name is used twice
+};
+
 class SceneBuilder::Impl final : public EntityResolver {
 public:
-    Impl(World& world, std::string file) : world_(world), file_(std::move(file)) {}
+    // A load: records a new file.
+    Impl(World& world, std::string file) : world_(world) {
+        auto made = std::make_shared<SceneSource>();
+        made->file = std::move(file);
+        writable_ = made.get();
+        source_ = std::move(made);
+    }
+    // A copy: builds the tree described from `first` on again.
+    Impl(World& world, std::shared_ptr<const SceneSource> source, std::size_t first)
+        : world_(world), source_(std::move(source)), first_(first) {}
+
+    std::shared_ptr<Entity> runCopy(const Entity& original) {
+        auto root = buildEntity(*source_->nodes.at(first_), nullptr, "copy of '" + original.path() + "'");
+        for (auto& work : deferred_) work();
+        return root;
+    }
 
     std::unique_ptr<Scene> run(const std::string& text, const std::string& sceneName, int buildIndex) {
-        const json doc = parse(text);
-        DataLocation where{file_, {}, {}, {}};
+        writable_->doc = parse(text);
+        const json& doc = writable_->doc;
+        DataLocation where{file(), {}, {}, {}};
         if (!doc.is_object()) where.fail("the file must hold an object with \"entities\"");
         for (const auto& [key, value] : doc.items())
             if (key != "entities" && key != "name") where.withField(key).fail("unknown key");
@@ -36,12 +68,12 @@ private:
         try {
             return json::parse(text);
         } catch (const json::exception& e) {
-            DataLocation{file_, {}, {}, {}}.fail(std::string("malformed JSON: ") + e.what());
+            DataLocation{file(), {}, {}, {}}.fail(std::string("malformed JSON: ") + e.what());
         }
     }
 
     std::shared_ptr<Entity> buildEntity(const json& data, Entity* parent, const std::string& position) {
-        DataLocation where{file_, position, {}, {}};
+        DataLocation where{file(), position, {}, {}};
         if (!data.is_object()) where.fail("expected an object, got " + jsonTypeName(data));
         if (!data.contains("name") || !data["name"].is_string()) where.withField("name").fail("every entity needs a text name");
         const std::string name = data["name"].get<std::string>();
@@ -49,6 +81,7 @@ private:
 
         auto entity = std::make_shared<Entity>(world_, name);
         entity->parent_ = parent;
+        record(*entity, data, where);
         const json* components = nullptr;
         const json* children = nullptr;
         LoadContext ctx = context(where);
@@ -60,8 +93,10 @@ private:
             else if (key == "children") children = &it.value();
             else readEntityKey(*entity, key, it.value(), ctx);
         }
-        auto [named, fresh] = names_.emplace(name, entity.get());
-        if (!fresh) named->second = nullptr;  // the name is no longer unique
+        if (writable_) {
+            auto [named, fresh] = writable_->names.emplace(name, entity->sourceIndex_);
+            if (!fresh) named->second = SceneSource::kNotUnique;
+        }
         if (components) readComponents(*entity, *components, where);
         if (children) {
             if (!children->is_array()) where.withField("children").fail("expected an array, got " + jsonTypeName(*children));
@@ -87,9 +122,12 @@ private:
             FieldCodec<Vec3>::read(value, sc, ctx);
             t.setLocalScale(sc);
         } else if (key == "id") {
-            FieldCodec<std::string>::read(value, entity.sceneId_, ctx);
-            if (entity.sceneId_.empty()) ctx.fail("an id must not be empty");
-            if (!ids_.emplace(entity.sceneId_, &entity).second) ctx.fail("the id '" + entity.sceneId_ + "' is used twice");
+            std::string id;
+            FieldCodec<std::string>::read(value, id, ctx);
+            if (!writable_) return;  // copies carry no scene ids
+            if (id.empty()) ctx.fail("an id must not be empty");
+            if (!writable_->ids.emplace(id, entity.sourceIndex_).second) ctx.fail("the id '" + id + "' is used twice");
+            entity.sceneId_ = std::move(id);
         } else if (key == "tag") {
             FieldCodec<std::string>::read(value, entity.tag_, ctx);
         } else if (key == "active") {
@@ -159,24 +197,57 @@ private:
         return ctx;
     }
 
-    Entity* resolve(const std::string& id, const DataLocation& at) const override {
-        if (auto it = ids_.find(id); it != ids_.end()) return it->second;
-        auto named = names_.find(id);
-        if (named == names_.end()) at.fail("no entity with the id '" + id + "' in this file");
-        if (!named->second) at.fail("the name '" + id + "' is not unique in this file; give the entity an id");
+    // Links the entity to its description; a load also records the description.
+    void record(Entity& entity, const json& data, const DataLocation& where) {
+        const std::size_t index = first_ + built_.size();
+        if (writable_) {
+            writable_->nodes.push_back(&data);
+            writable_->loaded.push_back(entity.weak_from_this());
+        } else if (index >= source_->nodes.size() || source_->nodes[index] != &data) {
+            where.fail("the copy does not follow the description of its original");
+        }
+        entity.source_ = source_;
+        entity.sourceIndex_ = index;
+        built_.push_back(&entity);
+    }
+
+    std::size_t indexOf(const std::string& id, const DataLocation& at) const {
+        if (auto it = source_->ids.find(id); it != source_->ids.end()) return it->second;
+        auto named = source_->names.find(id);
+        if (named == source_->names.end()) at.fail("no entity with the id '" + id + "' in this file");
+        if (named->second == SceneSource::kNotUnique) at.fail("the name '" + id + "' is not unique in this file; give the entity an id");
         return named->second;
     }
 
+    // An entity of the tree being built, or (copies only) the loaded entity
+    // outside it; none when that one is gone.
+    Entity* resolve(const std::string& id, const DataLocation& at) const override {
+        const std::size_t index = indexOf(id, at);
+        if (index >= first_ && index - first_ < built_.size()) return built_[index - first_];
+        const std::shared_ptr<Entity> loaded = source_->loaded[index].lock();
+        if (loaded && isAlive(*loaded)) return loaded.get();
+        world_.log().warning(at.describe() + ": '" + id + "' no longer exists; the copy's reference is left empty");
+        return nullptr;
+    }
+
+    const std::string& file() const { return source_->file; }
+
     World& world_;
-    std::string file_;
-    std::unordered_map<std::string, Entity*> ids_;
-    std::unordered_map<std::string, Entity*> names_;  // none where a name is not unique
+    std::shared_ptr<const SceneSource> source_;
+    SceneSource* writable_ = nullptr;  // a load's record; none while copying
+    std::size_t first_ = 0;            // the description of the first entity built
+    std::vector<Entity*> built_;       // by description, from `first_` on
     std::vector<std::function<void()>> deferred_;
 };
 
 std::unique_ptr<Scene> SceneBuilder::build(World& world, const std::string& text, const std::string& sceneName,
                                            int buildIndex, const std::string& fileForErrors) {
     return Impl(world, fileForErrors).run(text, sceneName, buildIndex);
+}
+
+std::shared_ptr<Entity> SceneBuilder::copy(World& world, const Entity& original) {
+    if (!original.source_) return nullptr;
+    return Impl(world, original.source_, original.sourceIndex_).runCopy(original);
 }
 
 }  // namespace engine

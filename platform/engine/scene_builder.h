@@ -23,10 +23,25 @@ class World;
 // Poses are local to the parent; rotations are Euler angles in degrees.
 // References name an entity by its "id", or by its name when no id is given
 // and the name is unique in the file.
+//
+// Every entity built here keeps its description (the file's data stays alive
+// while one of its entities does), so that it can be built again as a copy.
 class SceneBuilder {
 public:
     static std::unique_ptr<Scene> build(World& world, const std::string& text, const std::string& sceneName,
                                         int buildIndex, const std::string& fileForErrors);
+
+    // Builds a new tree from the description that `original` was built from:
+    // the same names, tags, layers, active flags, local poses, children and
+    // components with their scene fields, nothing that changed at run time.
+    // References to an entity of the described tree point to its copy; other
+    // references point to the entity the file's load made for that id (and
+    // read as empty, with a warning, when that entity is gone). The copy gets
+    // no scene ids and belongs to no scene yet; no step runs. Returns none when
+    // `original` was not built from scene data; throws SceneDataError when the
+    // description no longer reads (a component reference whose target lost
+    // that component, say).
+    static std::shared_ptr<Entity> copy(World& world, const Entity& original);
 
 private:
     class Impl;

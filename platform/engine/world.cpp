@@ -65,6 +65,27 @@ Entity& World::createEntity(std::string name, Entity* parent) {
     return made;
 }
 
+Entity* World::copyEntity(const Entity& original, const Vec3& position, const Quat& rotation) {
+    if (shutDown_) return nullptr;
+    std::shared_ptr<Entity> copy;
+    try {
+        copy = SceneBuilder::copy(*this, original);
+    } catch (const SceneDataError& e) {
+        log_.error("'" + original.path() + "' was not copied: " + e.what());
+        return nullptr;
+    }
+    if (!copy) {
+        log_.error("'" + original.path() + "' was not copied: it was made in code and has no scene data to copy from");
+        return nullptr;
+    }
+    copy->transform().setLocalPosition(position);
+    copy->transform().setLocalRotation(rotation);
+    Entity& made = *copy;
+    active_->addRoot(std::move(copy));
+    activate(made);
+    return &made;
+}
+
 Component* World::attachComponent(Entity& entity, std::shared_ptr<Component> component, const ComponentType& type) {
     component->entity_ = &entity;
     component->type_ = &type;

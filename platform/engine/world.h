@@ -118,6 +118,20 @@ public:
 
     // Entities made at run time belong to the active scene (or under `parent`).
     Entity& createEntity(std::string name, Entity* parent = nullptr);
+    // A copy of `original` and its children as a new root of the active scene,
+    // placed at the given world pose (its scale is the original's local scale
+    // in the scene data). The copy is built again from the scene data the
+    // original was loaded from, not from its run-time state: the same names,
+    // tags, layers, active flags, children and components with their scene
+    // fields; references inside the copied tree point to the copies, others
+    // to the same entities as the original's. Its steps then run as for a
+    // loaded entity: creation and enable now (when its own active flag is set),
+    // the first-frame step before its first frame; rigid bodies and colliders
+    // join the physics world in their enable step. A template kept switched
+    // on under a switched-off holder stays idle in the scene while its copies
+    // run. Returns none, with a logged error, for an entity made in code (it
+    // has no scene data) or one whose data no longer reads.
+    Entity* copyEntity(const Entity& original, const Vec3& position, const Quat& rotation);
     // Destruction takes effect at the end of the frame; handles read empty at once.
     void destroy(Entity& entity);
     void destroy(Entity& entity, double delaySeconds);
