@@ -29,6 +29,10 @@ void PresentationObserver::panelSwitched(const Entity& entity, bool shown) {
     if (enabled_) report(std::string(shown ? "panel shown: " : "panel hidden: ") + entity.path());
 }
 
+void PresentationObserver::markerSwitched(const Entity& entity, bool shown) {
+    if (enabled_) report(std::string(shown ? "marker shown: " : "marker hidden: ") + entity.path());
+}
+
 void PresentationObserver::textSet(const Entity& entity, std::string_view text) {
     if (enabled_) report("text: " + entity.path() + " = " + quoted(text));
 }

@@ -15,6 +15,8 @@ class Entity;
 // that a headless run reads like a play-through:
 //   panel shown: Canvas/PausePanel          an entity with a Canvas or UI rect is switched on
 //   panel hidden: Canvas/PausePanel         ... or off (only the entity that was switched)
+//   marker shown: House/Keys/Key1           an off-screen marker starts pointing at its entity
+//   marker hidden: House/Keys/Key1          ... or stops
 //   text: Canvas/Popup/Text = "Door is now Unlocked!"   a text widget's text changes
 //   clip: Fade plays "FadeIn"               a clip player starts a clip
 //   clip: Player/Camera cross-fades to "Walk" over 0.20 s   ... or turns to a new one
@@ -34,6 +36,7 @@ public:
     void setListener(std::function<void(const std::string&)> listener) { listener_ = std::move(listener); }
 
     void panelSwitched(const Entity& entity, bool shown);
+    void markerSwitched(const Entity& entity, bool shown);
     void textSet(const Entity& entity, std::string_view text);
     void clipPlayed(const Entity& entity, std::string_view clip);
     void clipCrossFaded(const Entity& entity, std::string_view clip, float seconds);

@@ -9,6 +9,7 @@
 #include "presentation/image.h"
 #include "presentation/light.h"
 #include "presentation/pointer_events.h"
+#include "presentation/pose_mover.h"
 #include "presentation/raw_image.h"
 #include "presentation/renderer.h"
 #include "presentation/slider.h"
@@ -132,6 +133,20 @@ void PresentationSystem::leave(Canvas& canvas) { canvases_.leave(canvas); }
 void PresentationSystem::join(Camera& camera) { cameras_.join(camera); }
 void PresentationSystem::leave(Camera& camera) { cameras_.leave(camera); }
 
+void PresentationSystem::join(OffscreenMarker& marker) {
+    if (marker.slot_.joined()) return;
+    markers_.join(marker);
+    observer_.markerSwitched(marker.entity(), true);
+}
+
+// Nothing walks the markers, so the list closes its gap at once.
+void PresentationSystem::leave(OffscreenMarker& marker) {
+    if (!marker.slot_.joined()) return;
+    markers_.leave(marker);
+    markers_.compact();
+    observer_.markerSwitched(marker.entity(), false);
+}
+
 namespace {
 template <class T>
 void addType(TypeRegistry& types, const char* name) {
@@ -158,6 +173,8 @@ void registerPresentationTypes(TypeRegistry& types) {
     addType<SpriteRenderer>(types, "SpriteRenderer");
     addType<Renderer>(types, "Renderer");
     addType<Camera>(types, "Camera");
+    addType<OffscreenMarker>(types, "OffscreenMarker");
+    addType<PoseMover>(types, "PoseMover");
 }
 
 PresentationSystem& installPresentation(World& world, PresentationOptions options) {

@@ -14,6 +14,7 @@
 #include "presentation/due_schedule.h"
 #include "presentation/event_system.h"
 #include "presentation/immediate_gui.h"
+#include "presentation/offscreen_marker.h"
 #include "presentation/particle_system.h"
 #include "presentation/presentation_observer.h"
 #include "presentation/resource_library.h"
@@ -97,6 +98,10 @@ public:
     void leave(Canvas& canvas);
     void join(Camera& camera);
     void leave(Camera& camera);
+    // Off-screen markers showing their indicator, in the order they were shown.
+    void join(OffscreenMarker& marker);
+    void leave(OffscreenMarker& marker);
+    const std::vector<OffscreenMarker*>& shownMarkers() const { return markers_.entries(); }
     // Clip players with events or a fade in play (those that can fall due).
     std::size_t advancingClipPlayers() const { return clipPlayers_.size(); }
     // Clip players visited in the last frame step.
@@ -125,12 +130,13 @@ private:
     StepRoster<ParticleSystem, &ParticleSystem::slot_> particles_;
     StepRoster<Canvas, &Canvas::slot_> canvases_;
     StepRoster<Camera, &Camera::slot_> cameras_;
+    StepRoster<OffscreenMarker, &OffscreenMarker::slot_> markers_;
 };
 
 // Registers every component type of the presentation layer under its scene name:
 // ClipPlayer, Animator, TimelinePlayer, AudioSource, Canvas, UiRect, Text, Image,
 // RawImage, Slider, Toggle, Button, PointerEvents, ParticleSystem, Light,
-// SpriteRenderer, Renderer, Camera.
+// SpriteRenderer, Renderer, Camera, OffscreenMarker, PoseMover.
 void registerPresentationTypes(TypeRegistry& types);
 
 // Registers the types and adds the system to the world (once: a second call

@@ -442,20 +442,36 @@ void ResourceLibrary::loadFolder(const std::filesystem::path& folder) {
     loadDocuments(files);
 }
 
-void ResourceLibrary::add(AnimationClip clip) { clips_[clip.name] = std::make_shared<const AnimationClip>(std::move(clip)); }
-void ResourceLibrary::add(AudioClip clip) { sounds_[clip.name] = std::make_shared<const AudioClip>(std::move(clip)); }
-void ResourceLibrary::add(Texture texture) { textures_[texture.name] = std::make_shared<const Texture>(std::move(texture)); }
-void ResourceLibrary::add(Sprite sprite) { sprites_[sprite.name] = std::make_shared<const Sprite>(std::move(sprite)); }
+// Each entry is filed under the name it had before it was moved into the
+// table (the right-hand side of an assignment is worked out first).
+namespace {
+template <class Table, class T>
+void file(Table& table, T item) {
+    std::string name;
+    if constexpr (requires { item.name(); })
+        name = item.name();
+    else
+        name = item.name;
+    table[std::move(name)] = std::make_shared<const T>(std::move(item));
+}
+}  // namespace
+
+void ResourceLibrary::add(AnimationClip clip) { file(clips_, std::move(clip)); }
+void ResourceLibrary::add(AudioClip clip) { file(sounds_, std::move(clip)); }
+void ResourceLibrary::add(Texture texture) { file(textures_, std::move(texture)); }
+void ResourceLibrary::add(Sprite sprite) { file(sprites_, std::move(sprite)); }
 void ResourceLibrary::add(std::shared_ptr<Material> material) {
-    if (material) materials_[material->name()] = std::move(material);
+    if (!material) return;
+    std::string name = material->name();
+    materials_[std::move(name)] = std::move(material);
 }
-void ResourceLibrary::add(Curve curve) { curves_[curve.name()] = std::make_shared<const Curve>(std::move(curve)); }
+void ResourceLibrary::add(Curve curve) { file(curves_, std::move(curve)); }
 void ResourceLibrary::add(std::shared_ptr<AudioMixer> mixer) {
-    if (mixer) mixers_[mixer->name()] = std::move(mixer);
+    if (!mixer) return;
+    std::string name = mixer->name();
+    mixers_[std::move(name)] = std::move(mixer);
 }
-void ResourceLibrary::add(AnimatorController controller) {
-    animators_[controller.name] = std::make_shared<const AnimatorController>(std::move(controller));
-}
+void ResourceLibrary::add(AnimatorController controller) { file(animators_, std::move(controller)); }
 
 std::string ResourceLibrary::sources() const {
     std::string text;

@@ -148,3 +148,28 @@ TEST_F(PresentationTest, CurvesComeFromTheResourcesOrFromTheSceneItself) {
 }
 
 }  // namespace
+
+namespace {
+
+// Resources made in code are filed under their own names (a move into the
+// table must not leave the key behind).
+TEST(ResourceLibraryAdd, EachKindIsFoundUnderItsName) {
+    engine::ResourceLibrary library;
+    library.add(engine::AnimationClip{.name = "Walk", .length = 1});
+    library.add(engine::AudioClip{.name = "Click", .length = 0.1f});
+    library.add(engine::Texture{.name = "Wood", .width = 4, .height = 4});
+    library.add(engine::Sprite{.name = "Knob"});
+    library.add(std::make_shared<engine::Material>("Paint"));
+    library.add(std::make_shared<engine::AudioMixer>("Master"));
+    library.add(engine::AnimatorController{.name = "Door"});
+    EXPECT_TRUE(library.animationClip("Walk"));
+    EXPECT_TRUE(library.audioClip("Click"));
+    EXPECT_TRUE(library.texture("Wood"));
+    EXPECT_TRUE(library.sprite("Knob"));
+    EXPECT_TRUE(library.material("Paint"));
+    EXPECT_TRUE(library.mixer("Master"));
+    EXPECT_TRUE(library.animator("Door"));
+    EXPECT_FALSE(library.audioClip("")) << "nothing is filed under an empty name";
+}
+
+}  // namespace
