@@ -11,11 +11,16 @@
 #include "core/hide_place.h"
 #include "core/ik_control.h"
 #include "core/interact.h"
+#include "core/interact_call_event.h"
 #include "core/item.h"
+#include "core/items_database.h"
 #include "core/lock.h"
 #include "core/inventory.h"
 #include "core/joystick_controll.h"
+#include "core/mission_pickup.h"
 #include "core/player_controller.h"
+#include "core/puzzle.h"
+#include "core/puzzle_block.h"
 
 void registerCoreTypes(engine::TypeRegistry& types) {
     types.add<GameControll>("GameControll");
@@ -29,9 +34,14 @@ void registerCoreTypes(engine::TypeRegistry& types) {
     types.add<CollideEvent>("CollideEvent");
     types.add<IKControl>("IKControl");
     types.add<Interact>("Interact");
+    types.add<InteractCallEvent>("InteractCallEvent");
+    types.add<MissionPickup>("MissionPickup");
     types.add<Inventory>("Inventory");
+    types.add<ItemsDatabase>("ItemsDatabase");
     types.add<Door>("Door");
     types.add<DoorSiders>("DoorSiders");
     types.add<Lock>("Lock");
+    types.add<Puzzle>("Puzzle");
+    types.add<PuzzleBlock>("PuzzleBlock");
     types.add<Item>("Item");
 }

@@ -1,22 +1,129 @@
 #include "core/door.h"
 
+#include <utility>
+
+#include "core/game_controll.h"
+#include "engine/entity.h"
+#include "engine/scene.h"
+#include "engine/world.h"
+#include "physics/rigid_body.h"
 #include "presentation/clip_player.h"
+#include "presentation/presentation_system.h"
 #include "presentation/resource_fields.h"
 
 void Door::describe(engine::TypeBuilder<Door>& type) {
-    type.field("state", &Door::state).field("locked", &Door::locked).field("locksCount", &Door::locksCount);
-    type.method("UnlockDoor", &Door::UnlockDoor);
+    type.field("animationDoor", &Door::animationDoor)
+        .field("openNameA", &Door::openNameA)
+        .field("openNameB", &Door::openNameB)
+        .field("closeNameA", &Door::closeNameA)
+        .field("closeNameB", &Door::closeNameB)
+        .field("tryOpenName", &Door::tryOpenName)
+        .field("locked", &Door::locked)
+        .field("openSound", &Door::openSound)
+        .field("closeSound", &Door::closeSound)
+        .field("tryOpenSound", &Door::tryOpenSound)
+        .field("unlockSound", &Door::unlockSound)
+        .field("keyID", &Door::keyID)
+        .field("doorID", &Door::doorID)
+        // Read for completeness; the creation step closes every door.
+        .field("state", &Door::state)
+        .field("locksCount", &Door::locksCount)
+        .field("isDoor", &Door::isDoor)
+        .method("InteractDoor", &Door::InteractDoor)
+        .method("UnlockDoor", &Door::UnlockDoor)
+        .method("UpdateState", &Door::UpdateState)
+        .method("LoadState", &Door::LoadState);
 }
 
-void Door::onCreate() { state = 0; }
+void Door::onCreate() {
+    state = 0;
+    ReportMissingReferences();
+}
 
 void Door::InteractDoor(int sideID) {
-    if (locked || locksCount != 0) return;
-    state = state == 0 ? (sideID == 0 ? 1 : 2) : 0;
+    if (ClipStillPlaying()) return;
+    if (locked || locksCount != 0) {
+        TryOpen();
+        return;
+    }
+    Swing(sideID);
+    AdvanceQuest();
 }
 
-void Door::UnlockDoor() { locked = false; }
+void Door::UnlockDoor() {
+    if (unlockSound) PlayAtDoor(unlockSound);
+    locked = false;
+    if (GameControll* controll = GameControll::instance.get()) controll->SpecificText("Door is now Unlocked!");
+}
 
-void Door::UpdateState() {}
+void Door::UpdateState() {
+    if (locksCount > 0) return;
+    if (engine::RigidBody* body = entity().component<engine::RigidBody>()) body->setKinematic(false);
+}
 
-void Door::LoadState() {}
+void Door::LoadState() {
+    if (animationDoor) {
+        if (state == 1) Play(openNameA);
+        if (state == 2) Play(openNameB);
+    }
+    UpdateState();
+}
+
+bool Door::ClipStillPlaying() const {
+    const engine::ClipPlayer* player = animationDoor.get();
+    return player && player->isPlaying();
+}
+
+void Door::TryOpen() {
+    if (tryOpenSound) PlayAtDoor(tryOpenSound);
+    Play(tryOpenName);
+}
+
+void Door::Swing(int sideID) {
+    if (state == 0) {
+        PlayAtDoor(openSound);
+        Play(sideID == 0 ? openNameA : openNameB);
+        state = sideID == 0 ? 1 : 2;
+        return;
+    }
+    PlayAtDoor(closeSound);
+    Play(state == 1 ? closeNameA : closeNameB);
+    state = 0;
+}
+
+void Door::AdvanceQuest() const {
+    int& step = GameControll::questCount;
+    if (step == 1 && doorID == 1)
+        step = 2;
+    else if (step == 3 && doorID == 2)
+        step = 4;
+    else
+        return;
+    if (GameControll* controll = GameControll::instance.get()) controll->ShowQuest();
+    world().log().error("Quest Increase : " + std::to_string(step));
+}
+
+void Door::Play(const std::string& clip) const {
+    if (engine::ClipPlayer* player = animationDoor.get()) player->play(clip);
+}
+
+void Door::PlayAtDoor(const engine::AudioClipRef& clip) const {
+    if (!clip) return;  // a missing required sound was reported at creation
+    if (engine::PresentationSystem* presentation = engine::PresentationSystem::of(world()))
+        presentation->playClipAtPoint(clip, transform().position());
+}
+
+void Door::ReportMissingReferences() const {
+    const engine::Scene* scene = entity().scene();
+    const std::string where = (scene ? "scene '" + scene->name() + "', " : std::string()) + Component::describe();
+    // Without its clip player the door still opens, closes and counts for the
+    // quest chain; it only shows no swing and nothing holds off a second use.
+    if (!animationDoor)
+        world().log().error(where + ": field 'animationDoor' is not set; the door moves without its clips");
+    const std::pair<const char*, bool> sounds[] = {
+        {"openSound", static_cast<bool>(openSound)},
+        {"closeSound", static_cast<bool>(closeSound)},
+    };
+    for (const auto& [field, present] : sounds)
+        if (!present) world().log().error(where + ": field '" + field + "' is not set; that sound is skipped");
+}

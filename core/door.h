@@ -26,8 +26,8 @@ public:
     bool locked = false;
     engine::AudioClipRef openSound;
     engine::AudioClipRef closeSound;
-    engine::AudioClipRef tryOpenSound;
-    engine::AudioClipRef unlockSound;
+    engine::AudioClipRef tryOpenSound;  // optional
+    engine::AudioClipRef unlockSound;   // optional
     int keyID = 0;
     int doorID = 0;
     int state = 0;  // 0 closed, 1 open toward side A, 2 open toward side B
@@ -39,7 +39,7 @@ public:
     void onCreate() override;
 
     // Opens or closes the door from side `sideID` (0 side A, any other side B),
-    // or plays the vain try of a locked door.
+    // or plays the vain try of a locked door. Nothing while a clip still plays.
     void InteractDoor(int sideID);
     // Unlocks the key lock; the door does not move.
     void UnlockDoor();
@@ -47,4 +47,14 @@ public:
     void UpdateState();
     // Restore after a saved `locked`, `state` and `locksCount` were written.
     void LoadState();
+
+private:
+    bool ClipStillPlaying() const;
+    void TryOpen();
+    void Swing(int sideID);
+    // Quest doors 1 and 2 move the quest chain on at steps 1 and 3.
+    void AdvanceQuest() const;
+    void Play(const std::string& clip) const;
+    void PlayAtDoor(const engine::AudioClipRef& clip) const;
+    void ReportMissingReferences() const;
 };
