@@ -12,6 +12,7 @@
 
 namespace engine {
 class Animator;
+class Camera;
 class AudioSource;
 class ClipPlayer;
 class Slider;
@@ -169,6 +170,8 @@ private:
     // The ads-allowed test: the ad manager was found, the network is
     // reachable, and the stored "RemoveAds" is not 1.
     bool AdsAllowed() const;
+    // The rewarded-ad test: the ad manager was found and the network is reachable.
+    bool RewardedAdsAllowed() const;
     // Switches the lives screen on, plays "LifesCount" and shows lifeCount.
     void ShowLives();
     void ApplyStoredVolume();
@@ -177,6 +180,15 @@ private:
     void RestoreQuestState();
     static void describeQuest(engine::TypeBuilder<GameControll>& type);
     static void describeMissions(engine::TypeBuilder<GameControll>& type);
+    // The stored tutorial step of the mission list.
+    int TutorialStep() const;
+    // The reward-callback launch: an interstitial whose close starts the mission.
+    void LaunchAfterInterstitial(void (GameControll::*start)());
+    // The player's body takes the stand's local position, then its local rotation.
+    void PlaceBody(const engine::Ref<engine::Transform>& stand);
+    // The view (playerInteract's transform) gets this local pitch and nothing else.
+    void SetViewPitch(float degrees);
+    const engine::Camera* MainCamera() const;
     void ReportMissingReferences() const;
     void SetCursorForPlay(bool playing);
 

@@ -1,3 +1,3 @@
 #include "missions/dart.h"
 
-void Dart::describe(engine::TypeBuilder<Dart>& type) {}
+void Dart::describe(engine::TypeBuilder<Dart>& type) { describeThrowable(type); }

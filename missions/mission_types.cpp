@@ -1,12 +1,20 @@
 #include "missions/mission_types.h"
 
 #include "engine/type_registry.h"
+#include "missions/basketball_hoop.h"
 #include "missions/dart.h"
+#include "missions/gun_script.h"
 #include "missions/mission_selector.h"
 #include "missions/small_ball.h"
+#include "missions/toy_bullet.h"
+#include "missions/type_writing.h"
 
 void registerMissionTypes(engine::TypeRegistry& types) {
     types.add<MissionSelector>("MissionSelector");
     types.add<Dart>("Dart");
     types.add<SmallBall>("SmallBall");
+    types.add<BasketballHoop>("BasketballHoop");
+    types.add<GunScript>("GunScript");
+    types.add<ToyBullet>("ToyBullet");
+    types.add<TypeWriting>("TypeWriting");
 }

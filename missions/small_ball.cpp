@@ -1,3 +1,3 @@
 #include "missions/small_ball.h"
 
-void SmallBall::describe(engine::TypeBuilder<SmallBall>& type) {}
+void SmallBall::describe(engine::TypeBuilder<SmallBall>& type) { describeThrowable(type); }

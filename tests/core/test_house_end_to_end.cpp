@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/door.h"
 #include "core/hide_place.h"
 #include "core/ik_control.h"
 #include "engine/math.h"
@@ -319,6 +320,11 @@ TEST_F(HouseEndToEnd, WalkingOutOfTheFrontDoorWins) {
     startHouse();
     world().settings().setInt("HasSaveGame", 1);
     place("Player", {9, 0.92f, 0.5f}, 90);
+    // The front door fills the doorway: unlocked and swung open (outward, from the hall's side) first.
+    Door& frontDoor = h().component<Door>("House/Doorways/FrontDoorway/MainDoor");
+    frontDoor.locked = false;
+    frontDoor.InteractDoor(1);
+    stepSeconds(0.8);
     script({{0, axis("Vertical", 1)}});
     ASSERT_TRUE(stepUntil([] { return GameControll::isWin; }, 4)) << "the player never reached the exit";
     EXPECT_GT(positionOf("Player").x, 12.0f);

@@ -1,0 +1,41 @@
+#include "missions/gun_script.h"
+
+#include <string>
+
+#include "engine/scene.h"
+#include "engine/world.h"
+#include "physics/rigid_body.h"
+#include "presentation/audio_source.h"
+
+void GunScript::describe(engine::TypeBuilder<GunScript>& type) {
+    type.field("bullet", &GunScript::bullet)
+        .field("bulletForce", &GunScript::bulletForce)
+        .field("bulletPos", &GunScript::bulletPos)
+        .field("audio", &GunScript::audio);
+    type.method("Fire", &GunScript::Fire);
+}
+
+void GunScript::onCreate() { ReportMissingReferences(); }
+
+void GunScript::Fire() {
+    engine::Entity* templateEntity = bullet.get();
+    engine::Transform* muzzle = bulletPos.get();
+    if (!templateEntity || !muzzle) return;
+    engine::Entity* shot = world().copyEntity(*templateEntity, muzzle->position(), muzzle->rotation());
+    if (!shot) return;
+    if (engine::AudioSource* source = audio.get()) source->play();
+    if (engine::RigidBody* body = shot->component<engine::RigidBody>())
+        body->addForce(muzzle->forward() * bulletForce, engine::ForceMode::Impulse);
+}
+
+void GunScript::ReportMissingReferences() const {
+    const std::pair<const char*, bool> required[] = {
+        {"bullet", static_cast<bool>(bullet)},
+        {"bulletPos", static_cast<bool>(bulletPos)},
+        {"audio", static_cast<bool>(audio)},
+    };
+    const engine::Scene* scene = entity().scene();
+    const std::string where = (scene ? "scene '" + scene->name() + "', " : std::string()) + Component::describe();
+    for (const auto& [field, present] : required)
+        if (!present) world().log().error(where + ": field '" + field + "' is not set; what needs it is skipped");
+}
