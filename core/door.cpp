@@ -114,8 +114,7 @@ void Door::PlayAtDoor(const engine::AudioClipRef& clip) const {
 }
 
 void Door::ReportMissingReferences() const {
-    const engine::Scene* scene = entity().scene();
-    const std::string where = (scene ? "scene '" + scene->name() + "', " : std::string()) + Component::describe();
+    const std::string where = sceneLocation();
     // Without its clip player the door still opens, closes and counts for the
     // quest chain; it only shows no swing and nothing holds off a second use.
     if (!animationDoor)
@@ -124,6 +123,5 @@ void Door::ReportMissingReferences() const {
         {"openSound", static_cast<bool>(openSound)},
         {"closeSound", static_cast<bool>(closeSound)},
     };
-    for (const auto& [field, present] : sounds)
-        if (!present) world().log().error(where + ": field '" + field + "' is not set; that sound is skipped");
+    reportUnsetFields(sounds, "that sound is skipped");
 }

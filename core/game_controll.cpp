@@ -420,8 +420,5 @@ void GameControll::ReportMissingReferences() const {
         {"adPanel", static_cast<bool>(adPanel)},
         {"playerInteract", static_cast<bool>(playerInteract)},
     };
-    const engine::Scene* scene = entity().scene();
-    const std::string where = (scene ? "scene '" + scene->name() + "', " : std::string()) + Component::describe();
-    for (const auto& [field, present] : required)
-        if (!present) world().log().error(where + ": field '" + field + "' is not set; what needs it is skipped");
+    reportUnsetFields(required);
 }

@@ -41,16 +41,14 @@ void HidePlace::onCreate() {
     engine::Entity* tagged = world().findByTag("Player");
     player = tagged ? tagged->component<PlayerController>() : nullptr;
 
-    const engine::Scene* scene = entity().scene();
-    const std::string where = (scene ? "scene '" + scene->name() + "', " : std::string()) + Component::describe();
+    const std::string where = sceneLocation();
     if (!player) world().log().error(where + ": no object tagged \"Player\" with a PlayerController; hiding here does nothing");
     const std::pair<const char*, bool> required[] = {
         {"enterPlace", static_cast<bool>(enterPlace)},
         {"outPlace", static_cast<bool>(outPlace)},
         {"enemyPosition", static_cast<bool>(enemyPosition)},
     };
-    for (const auto& [field, present] : required)
-        if (!present) world().log().error(where + ": field '" + field + "' is not set; what needs it is skipped");
+    reportUnsetFields(required);
 }
 
 void HidePlace::Interact() {

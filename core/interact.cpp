@@ -261,12 +261,9 @@ void Interact::ReportMissingReferences() const {
         {"popupTextBg", static_cast<bool>(popupTextBg)},
         {"popupText", static_cast<bool>(popupText)},
     };
-    const engine::Scene* scene = entity().scene();
-    const std::string where = (scene ? "scene '" + scene->name() + "', " : std::string()) + Component::describe();
-    for (const auto& [field, present] : required)
-        if (!present) world().log().error(where + ": field '" + field + "' is not set; what needs it is skipped");
+    reportUnsetFields(required);
     if (popupMsgs.size() <= static_cast<std::size_t>(kFirstDrawerMessage))
-        world().log().error(where + ": field 'popupMsgs' holds " + std::to_string(popupMsgs.size()) +
+        world().log().error(sceneLocation() + ": field 'popupMsgs' holds " + std::to_string(popupMsgs.size()) +
                             " message(s); drawer messages need at least 3 and the locked-door message 1, so the missing "
                             "ones are not shown");
 }

@@ -197,8 +197,7 @@ void Inventory::SetDropIcon(bool shown) const {
 
 void Inventory::ReportOnce(const std::string& key, const std::string& text) {
     if (!reported_.insert(key).second) return;
-    const engine::Scene* scene = entity().scene();
-    world().log().error((scene ? "scene '" + scene->name() + "', " : std::string()) + Component::describe() + ": " + text);
+    world().log().error(sceneLocation() + ": " + text);
 }
 
 void Inventory::ReportMissingReferences() const {
@@ -207,8 +206,5 @@ void Inventory::ReportMissingReferences() const {
         {"handsPos", !handsPos.empty()},
         {"DropButton", static_cast<bool>(DropButton)},
     };
-    const engine::Scene* scene = entity().scene();
-    const std::string where = (scene ? "scene '" + scene->name() + "', " : std::string()) + Component::describe();
-    for (const auto& [field, present] : required)
-        if (!present) world().log().error(where + ": field '" + field + "' is not set; what needs it is skipped");
+    reportUnsetFields(required);
 }

@@ -52,8 +52,7 @@ void Lock::LoadState() {
 }
 
 void Lock::ReportMissingReferences() const {
-    const engine::Scene* scene = entity().scene();
-    const std::string where = (scene ? "scene '" + scene->name() + "', " : std::string()) + Component::describe();
+    const std::string where = sceneLocation();
     if (!entity().component<engine::RigidBody>())
         world().log().error(where + ": its entity has no RigidBody; the lock will not fall when it opens");
     if (!unlockSound) world().log().error(where + ": field 'unlockSound' is not set; that sound is skipped");

@@ -429,8 +429,5 @@ void PlayerController::ReportMissingReferences() const {
         {"imageExitHidePlace", static_cast<bool>(imageExitHidePlace)},
         {"playerInteract", static_cast<bool>(playerInteract)},
     };
-    const engine::Scene* scene = entity().scene();
-    const std::string where = (scene ? "scene '" + scene->name() + "', " : std::string()) + Component::describe();
-    for (const auto& [field, present] : required)
-        if (!present) world().log().error(where + ": field '" + field + "' is not set; what needs it is skipped");
+    reportUnsetFields(required);
 }

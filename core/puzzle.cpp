@@ -86,8 +86,7 @@ void Puzzle::Shuffle() {
 }
 
 void Puzzle::ReportMissingReferences() const {
-    const engine::Scene* scene = entity().scene();
-    const std::string where = (scene ? "scene '" + scene->name() + "', " : std::string()) + Component::describe();
+    const std::string where = sceneLocation();
     if (!emptyPuzzle) world().log().error(where + ": field 'emptyPuzzle' is not set; no block can move");
     for (std::size_t i = 0; i < blocks.size(); ++i)
         if (!blocks[i])

@@ -34,8 +34,7 @@ void BasketballHoop::SwitchHoops(bool on) const {
 }
 
 void BasketballHoop::ReportMissingReferences() const {
-    const engine::Scene* scene = entity().scene();
-    const std::string where = (scene ? "scene '" + scene->name() + "', " : std::string()) + Component::describe();
+    const std::string where = sceneLocation();
     if (hoops.empty()) world().log().error(where + ": field 'hoops' is empty; a ball lights nothing");
     for (std::size_t i = 0; i < hoops.size(); ++i)
         if (!hoops[i]) world().log().error(where + ": field 'hoops[" + std::to_string(i) + "]' is not set; it is skipped");

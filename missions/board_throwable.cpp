@@ -13,7 +13,7 @@ constexpr const char* kBoardTag = "DartBoard";
 }  // namespace
 
 void BoardThrowable::onCreate() {
-    if (!body()) world().log().error(where() + ": needs a RigidBody on its own entity; it cannot stick or score");
+    if (!body()) world().log().error(sceneLocation() + ": needs a RigidBody on its own entity; it cannot stick or score");
 }
 
 void BoardThrowable::onTriggerEnter(engine::Collider& other) {
@@ -21,7 +21,7 @@ void BoardThrowable::onTriggerEnter(engine::Collider& other) {
     isTriggered = true;
     engine::RigidBody* rigidBody = body();
     if (!rigidBody) {
-        world().log().error(where() + ": scored on '" + other.entity().path() +
+        world().log().error(sceneLocation() + ": scored on '" + other.entity().path() +
                             "' without a RigidBody; no stick, no effect, no coins, and it stays spent");
         return;
     }
@@ -35,7 +35,7 @@ void BoardThrowable::RigibodyActivate() {
     if (engine::RigidBody* rigidBody = body())
         rigidBody->setKinematic(false);
     else
-        world().log().error(where() + ": lost its RigidBody while stuck; it re-arms where it is");
+        world().log().error(sceneLocation() + ": lost its RigidBody while stuck; it re-arms where it is");
     cancelCalls("RigibodyActivate");
     callLater("BoolActivator", kReArmSeconds);
 }
@@ -59,10 +59,4 @@ void BoardThrowable::ReplayHitEffect(engine::Entity& board) const {
 void BoardThrowable::PayCoins() const {
     engine::SettingsStore& store = world().settings();
     Constants::SetPref(store, Constants::Cash, Constants::Getprefs(store, Constants::Cash) + kCoinsPerScore);
-}
-
-std::string BoardThrowable::where() const {
-    const engine::Scene* scene = entity().scene();
-    return (scene ? "scene '" + scene->name() + "', " : std::string()) + "'" + entity().path() + "' (" +
-           std::string(typeName()) + ")";
 }

@@ -45,7 +45,6 @@ private:
     engine::RigidBody* body() const;
     void ReplayHitEffect(engine::Entity& board) const;
     void PayCoins() const;
-    std::string where() const;
 
     bool isTriggered = false;
 };

@@ -34,8 +34,5 @@ void GunScript::ReportMissingReferences() const {
         {"bulletPos", static_cast<bool>(bulletPos)},
         {"audio", static_cast<bool>(audio)},
     };
-    const engine::Scene* scene = entity().scene();
-    const std::string where = (scene ? "scene '" + scene->name() + "', " : std::string()) + Component::describe();
-    for (const auto& [field, present] : required)
-        if (!present) world().log().error(where + ": field '" + field + "' is not set; what needs it is skipped");
+    reportUnsetFields(required);
 }

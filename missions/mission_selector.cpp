@@ -106,11 +106,6 @@ void MissionSelector::MissionCompleted() {
         if (engine::Button* button = ref.get()) button->interactable = true;
 }
 
-std::string MissionSelector::where() const {
-    const engine::Scene* scene = entity().scene();
-    return (scene ? "scene '" + scene->name() + "', " : std::string()) + Component::describe();
-}
-
 void MissionSelector::ReportMissingReferences() const {
     engine::Log& log = world().log();
     const std::pair<const char*, bool> required[] = {
@@ -119,13 +114,13 @@ void MissionSelector::ReportMissingReferences() const {
         {"handImage", static_cast<bool>(handImage)},
     };
     for (const auto& [field, present] : required)
-        if (!present) log.error(where() + ": field '" + field + "' is not set; what needs it is skipped");
+        if (!present) log.error(sceneLocation() + ": field '" + field + "' is not set; what needs it is skipped");
     for (std::size_t i = 0; i < missionButtons.size(); ++i)
         if (!missionButtons[i])
-            log.error(where() + ": field 'missionButtons[" + std::to_string(i) +
+            log.error(sceneLocation() + ": field 'missionButtons[" + std::to_string(i) +
                       "]' is not set; that step has no button to press");
     if (missionStatement.size() < missionButtons.size())
-        log.error(where() + ": field 'missionStatement' has " + std::to_string(missionStatement.size()) +
+        log.error(sceneLocation() + ": field 'missionStatement' has " + std::to_string(missionStatement.size()) +
                   " entries for " + std::to_string(missionButtons.size()) +
                   " buttons; at the steps without a statement the mission text is left as it is");
 }

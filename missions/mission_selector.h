@@ -48,5 +48,4 @@ private:
     // Reached only through the click listener of button `index`.
     void StartMission(int index);
     void ReportMissingReferences() const;
-    std::string where() const;
 };

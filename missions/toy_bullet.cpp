@@ -17,10 +17,8 @@ void ToyBullet::describe(engine::TypeBuilder<ToyBullet>& type) {
 }
 
 void ToyBullet::onCreate() {
-    if (Particle) return;
-    const engine::Scene* scene = entity().scene();
-    world().log().error((scene ? "scene '" + scene->name() + "', " : std::string()) + Component::describe() +
-                        ": field 'Particle' is not set; its hits show no effect");
+    const std::pair<const char*, bool> required[] = {{"Particle", static_cast<bool>(Particle)}};
+    reportUnsetFields(required, "its hits show no effect");
 }
 
 // Both tests run in this order; the first that scores blocks the second.

@@ -86,8 +86,5 @@ void TypeWriting::ReportMissingReferences() const {
         {"audioProvider", static_cast<bool>(audioProvider)},
         {"audioClip", static_cast<bool>(audioClip)},
     };
-    const engine::Scene* scene = entity().scene();
-    const std::string where = (scene ? "scene '" + scene->name() + "', " : std::string()) + Component::describe();
-    for (const auto& [field, present] : required)
-        if (!present) world().log().error(where + ": field '" + field + "' is not set; what needs it is skipped");
+    reportUnsetFields(required);
 }

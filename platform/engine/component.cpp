@@ -1,6 +1,8 @@
 #include "component.h"
 
 #include "engine/entity.h"
+#include "engine/log.h"
+#include "engine/scene.h"
 #include "engine/type_registry.h"
 #include "engine/world.h"
 
@@ -16,6 +18,17 @@ std::string_view Component::typeName() const { return type_ ? std::string_view(t
 
 std::string Component::describe() const {
     return (entity_ ? entity_->path() : std::string("?")) + " (" + std::string(typeName()) + ")";
+}
+
+std::string Component::sceneLocation() const {
+    const Scene* scene = entity_ ? entity_->scene() : nullptr;
+    return (scene ? "scene '" + scene->name() + "', " : std::string()) + describe();
+}
+
+void Component::reportUnsetFields(std::span<const std::pair<const char*, bool>> fields,
+                                  std::string_view consequence) const {
+    for (const auto& [field, set] : fields)
+        if (!set) world().log().error(sceneLocation() + ": field '" + field + "' is not set; " + std::string(consequence));
 }
 
 void Component::setEnabled(bool enabled) {

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/ref.h"
@@ -69,6 +71,12 @@ public:
     std::string_view typeName() const;
     // "Entity name (TypeName)", for log lines and errors.
     std::string describe() const;
+    // "scene 'Name', Entity name (TypeName)": where scene-data errors point.
+    std::string sceneLocation() const;
+    // Scene-data checks at creation: one error for each reference of `fields`
+    // (field name, set or not) that is not set, saying `consequence`.
+    void reportUnsetFields(std::span<const std::pair<const char*, bool>> fields,
+                           std::string_view consequence = "what needs it is skipped") const;
 
     bool enabled() const { return enabled_; }
     void setEnabled(bool enabled);

@@ -14,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -91,6 +94,25 @@ protected:
     void start(std::string_view scene = "School Env") {
         load(scene);
         h().step();
+    }
+    // The house with Dorka standing still: her object stays, her steps do not run.
+    void startQuiet(std::string_view scene = "School Env") {
+        start(scene);
+        enemy().setEnabled(false);
+    }
+    // The house scene from its file, without the root entity `name`, loaded as "School Env".
+    void startWithout(std::string_view name) {
+        std::ifstream file(std::string(DORKA_SCENE_DIR) + "/school_env.json");
+        nlohmann::json scene = nlohmann::json::parse(file);
+        auto& entities = scene["entities"];
+        for (auto it = entities.begin(); it != entities.end(); ++it)
+            if ((*it)["name"] == name) {
+                entities.erase(it);
+                break;
+            }
+        ASSERT_TRUE(world().loadSceneTextNow(scene.dump(), "School Env"));
+        h().step();
+        enemy().setEnabled(false);
     }
     void stepSeconds(double seconds) { h().stepSeconds(seconds); }
     void stepFrames(int frames) { h().step(frames); }

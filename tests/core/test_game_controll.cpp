@@ -24,25 +24,6 @@ using house_test::HouseTest;
 
 class GameControllTest : public HouseTest {
 protected:
-    // The house with Dorka standing still: her object stays, her steps do not run.
-    void startQuiet(std::string_view scene = "School Env") {
-        start(scene);
-        enemy().setEnabled(false);
-    }
-    // The house scene from its file, without the root entity `name`, loaded as "School Env".
-    void startWithout(std::string_view name) {
-        std::ifstream file(std::string(DORKA_SCENE_DIR) + "/school_env.json");
-        nlohmann::json scene = nlohmann::json::parse(file);
-        auto& entities = scene["entities"];
-        for (auto it = entities.begin(); it != entities.end(); ++it)
-            if ((*it)["name"] == name) {
-                entities.erase(it);
-                break;
-            }
-        ASSERT_TRUE(world().loadSceneTextNow(scene.dump(), "School Env"));
-        h().step();
-        enemy().setEnabled(false);
-    }
     std::string livesText() { return h().component<engine::Text>("Canvas/LifesScreen/Count").text(); }
     float ambientVolume() { return h().component<engine::AudioSource>("GameControll/DangerAmbient").volume(); }
     std::size_t interstitialRequests() { return h().log().count("Inters AppLovin Show Call"); }

@@ -35,24 +35,6 @@ constexpr const char* kQuest5 = "Open the main door with key and run Outside!";
 
 class QuestChainTest : public HouseTest {
 protected:
-    void startQuiet() {
-        start();
-        enemy().setEnabled(false);
-    }
-    // The house scene from its file without the root entity `name`, loaded as "School Env".
-    void startWithout(std::string_view name) {
-        std::ifstream file(std::string(DORKA_SCENE_DIR) + "/school_env.json");
-        nlohmann::json scene = nlohmann::json::parse(file);
-        auto& entities = scene["entities"];
-        for (auto it = entities.begin(); it != entities.end(); ++it)
-            if ((*it)["name"] == name) {
-                entities.erase(it);
-                break;
-            }
-        ASSERT_TRUE(world().loadSceneTextNow(scene.dump(), "School Env"));
-        h().step();
-        enemy().setEnabled(false);
-    }
     engine::Text& popup() { return h().component<engine::Text>("Canvas/Popup/Text"); }
     // Empties the popup and switches it off, so that a test sees whether anything shows it again.
     void clearPopup() {

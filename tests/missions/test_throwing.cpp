@@ -176,7 +176,7 @@ TEST_F(Throwing, AThrowableWithoutItsOwnRigidBodyStopsAfterMarkingItselfScored) 
       {"name": "Carrier", "position": [0, 1, 3], "components": [{"type": "RigidBody", "useGravity": false}],
        "children": [{"name": "Dart", "components": [{"type": "SphereCollider", "radius": 0.05}, {"type": "Dart"}]}]}
     ]})");
-    EXPECT_TRUE(h.log().contains(engine::LogLevel::Error, "'Carrier/Dart' (Dart): needs a RigidBody"));
+    EXPECT_TRUE(h.log().contains(engine::LogLevel::Error, "Carrier/Dart (Dart): needs a RigidBody"));
     h.stepSeconds(0.3);
     h.component<RigidBody>("Carrier").setVelocity({0, 0, 10});
     const auto& dart = h.component<BoardThrowable>("Carrier/Dart");
