@@ -2,6 +2,7 @@
 
 // The Bullet objects behind one physics world. Private to the physics library.
 
+#include <BulletCollision/BroadphaseCollision/btDbvt.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <memory>
@@ -18,6 +19,8 @@ public:
     btDiscreteDynamicsWorld& world() { return *world_; }
     const btDiscreteDynamicsWorld& world() const { return *world_; }
     btCollisionDispatcher& dispatcher() { return *dispatcher_; }
+    // Scratch room for walking the broadphase tree in ray tests.
+    btAlignedObjectArray<const btDbvtNode*>& rayStack() { return rayStack_; }
 
 private:
     std::unique_ptr<btDefaultCollisionConfiguration> configuration_;
@@ -25,6 +28,7 @@ private:
     std::unique_ptr<btDbvtBroadphase> broadphase_;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
     std::unique_ptr<btOverlapFilterCallback> filter_;
+    btAlignedObjectArray<const btDbvtNode*> rayStack_;
     std::unique_ptr<btDiscreteDynamicsWorld> world_;  // last: goes first
 };
 

@@ -245,7 +245,7 @@ Vec3 CharacterMover::groundNormal(const Hit& hit, const Vec3& centre) const {
     const Vec3 from = hit.point + outward + Vec3(0, kAbove, 0);
     const Vec3 to = from - Vec3(0, 2 * kAbove, 0);
     GroundProbe probe(toBullet(from), toBullet(to), *slot_);
-    traceRay(impl_.space.world(), toBullet(from), toBullet(to), probe);
+    traceRay(impl_.space.world(), toBullet(from), toBullet(to), probe, impl_.space.rayStack());
     if (!probe.hasHit()) return hit.normal;
     const Vec3 normal = toVec3(probe.m_hitNormalWorld);
     return glm::length(normal) > kTiny ? glm::normalize(normal) : hit.normal;

@@ -157,7 +157,7 @@ std::vector<RaycastHit> QueryRunner::cast(const Vec3& origin, const Vec3& direct
     const float length = std::min(maxDistance, kFarthest);
     const Vec3 end = origin + unit * length;
     RayCollector collector(filter, all);
-    traceRay(impl_.space.world(), toBullet(origin), toBullet(end), collector);
+    traceRay(impl_.space.world(), toBullet(origin), toBullet(end), collector, impl_.space.rayStack());
     std::sort(collector.hits.begin(), collector.hits.end(),
               [](const Candidate& a, const Candidate& b) { return a.fraction < b.fraction; });
     std::vector<RaycastHit> hits;

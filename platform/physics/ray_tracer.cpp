@@ -177,9 +177,20 @@ private:
 }  // namespace
 
 void traceRay(btCollisionWorld& world, const btVector3& from, const btVector3& to,
-              btCollisionWorld::RayResultCallback& results) {
+              btCollisionWorld::RayResultCallback& results, RayStack& stack) {
     Tracer tracer(from, to, results);
-    world.getBroadphase()->rayTest(from, to, tracer);
+    auto* tree = dynamic_cast<btDbvtBroadphase*>(world.getBroadphase());
+    if (!tree) return world.getBroadphase()->rayTest(from, to, tracer);
+    // What btDbvtBroadphase::rayTest does, on the caller's stack.
+    struct Visit : btDbvt::ICollide {
+        explicit Visit(Tracer& t) : tracer(t) {}
+        void Process(const btDbvtNode* leaf) override { tracer.process(static_cast<btBroadphaseProxy*>(leaf->data)); }
+        Tracer& tracer;
+    } visit(tracer);
+    const btVector3 none(0, 0, 0);
+    for (btDbvt& set : tree->m_sets)
+        set.rayTestInternal(set.m_root, from, to, tracer.m_rayDirectionInverse, tracer.m_signs, tracer.m_lambda_max, none,
+                            none, stack, visit);
 }
 
 }  // namespace engine::detail

@@ -38,7 +38,7 @@ protected:
         Closest bullet(from, to);
         world_.rayTest(from, to, bullet);
         Closest ours(from, to);
-        engine::detail::traceRay(world_, from, to, ours);
+        trace(from, to, ours);
         ASSERT_EQ(bullet.hasHit(), expectHit) << what << " (Bullet)";
         ASSERT_EQ(ours.hasHit(), expectHit) << what;
         if (!expectHit) return;
@@ -54,12 +54,17 @@ protected:
         EXPECT_NEAR(ours.m_hitNormalWorld.length(), 1, 1e-4) << what;
     }
 
+    void trace(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& results) {
+        engine::detail::traceRay(world_, from, to, results, stack_);
+    }
+
     btDefaultCollisionConfiguration configuration_;
     btCollisionDispatcher dispatcher_;
     btDbvtBroadphase broadphase_;
     btCollisionWorld world_;
     std::unique_ptr<btCollisionShape> shape_;
     std::unique_ptr<btCollisionObject> object_;
+    engine::detail::RayStack stack_;
 };
 
 struct ShapeCase {
@@ -107,13 +112,13 @@ TEST_F(RayTracerTest, AgreesWithBulletOnHitsAndMissesAroundEachShape) {
 TEST_F(RayTracerTest, ARayThatStartsInsideOrEndsShortSeesNothing) {
     place(std::make_unique<btBoxShape>(btVector3(1, 1, 1)), btTransform::getIdentity());
     Closest inside({0, 0, 0}, {5, 0, 0});
-    engine::detail::traceRay(world_, {0, 0, 0}, {5, 0, 0}, inside);
+    trace({0, 0, 0}, {5, 0, 0}, inside);
     EXPECT_FALSE(inside.hasHit()) << "starts inside the box";
     Closest onSurface({1, 0, 0}, {5, 0, 0});
-    engine::detail::traceRay(world_, {1.005, 0, 0}, {5, 0, 0}, onSurface);
+    trace({1.005, 0, 0}, {5, 0, 0}, onSurface);
     EXPECT_FALSE(onSurface.hasHit()) << "starts on the surface";
     Closest shortRay({5, 0, 0}, {2, 0, 0});
-    engine::detail::traceRay(world_, {5, 0, 0}, {2, 0, 0}, shortRay);
+    trace({5, 0, 0}, {2, 0, 0}, shortRay);
     EXPECT_FALSE(shortRay.hasHit()) << "ends before the box";
 }
 
@@ -134,7 +139,7 @@ TEST_F(RayTracerTest, CompoundChildrenReportTheirIndex) {
     };
     for (const auto& [x, child] : {std::pair{-2.0, 0}, std::pair{2.0, 1}}) {
         Probe probe({btScalar(x), 5, 0}, {btScalar(x), -5, 0});
-        engine::detail::traceRay(world_, {btScalar(x), 5, 0}, {btScalar(x), -5, 0}, probe);
+        trace({btScalar(x), 5, 0}, {btScalar(x), -5, 0}, probe);
         ASSERT_TRUE(probe.hasHit());
         EXPECT_EQ(probe.child, child);
         EXPECT_NEAR(probe.m_hitPointWorld.y(), 0.5, 1e-4);
