@@ -192,7 +192,8 @@ bool Enemy::castSightRay(const engine::PhysicsWorld& physics, const engine::Vec3
     // The chaser's own colliders are not in its way, wherever its root sits in them.
     for (const engine::RaycastHit& hit : physics.raycastAll(origin, toward, reach, physics.defaultRayLayers())) {
         if (within(hit.entity, entity())) continue;
-        return hit.entity == &target.entity();
+        // What the player holds (a key, a dart at the hold point) is part of the player.
+        return within(hit.entity, target.entity());
     }
     return false;
 }

@@ -213,7 +213,8 @@ TEST_F(EnemyTest, CreationTakesItsPartsAndSetsTheWalkSpeed) {
 
 TEST_F(EnemyTest, TheSightRayIgnoresTheChasersOwnCollidersAndStopsAtWalls) {
     load({entity("Wall", {6, 1, 0}, json::array({box({0.5f, 2, 6})}), {{"layer", "Walls"}}),
-          entity("Apron", {0, 0.6f, 0.6f}, json::array({box({0.6f, 1.2f, 0.2f})}))});
+          entity("Apron", {0, 0.6f, 0.6f}, json::array({box({0.6f, 1.2f, 0.2f})})),
+          entity("HeldKey", {20, 1, 20}, json::array({box({0.3f, 0.3f, 0.1f})}))});
     idle();
     // A collider of her own in front of her root (her capsule starts right at it).
     h.entity("Apron").setParent(&h.entity("Dorka"));
@@ -242,6 +243,13 @@ TEST_F(EnemyTest, TheSightRayIgnoresTheChasersOwnCollidersAndStopsAtWalls) {
     EXPECT_EQ(plain->entity->name(), "Apron") << "a plain ray meets her own collider first";
     for (const auto& hit : physics().raycastAll(root, h.entity("Player").transform().position() - root, 30))
         EXPECT_NE(hit.entity->name(), "Dorka") << "her capsule, which the ray starts on, is not seen";
+
+    // Something the player holds in front of them is the player, not a cover.
+    engine::Entity& held = h.entity("HeldKey");
+    held.setParent(&h.entity("Player/Camera"));
+    held.transform().setPosition(h.entity("Player").transform().position() + Vec3(0, 0, -0.6f));
+    h.step();
+    EXPECT_TRUE(enemy().PlayerRaycast()) << "a held item is part of the player";
 }
 
 TEST_F(EnemyTest, TheSightAngleCountsBothEndsOfTheWindow) {
