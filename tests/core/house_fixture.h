@@ -43,6 +43,11 @@
 namespace house_test {
 
 inline constexpr double kFrame = 1.0 / 60.0;
+inline constexpr double kAdsReady = 4;  // the stand-in network has started and filled an interstitial by then
+inline constexpr double kAdClosed = 4;  // an interstitial closes 3 s after it shows
+
+// When a mission starts after its press: at once, or once the interstitial in front closes.
+enum class Starts { Now, AfterTheAdCloses };
 
 
 // The world of a house test. Built after the statics are reset, so nothing of
@@ -134,6 +139,27 @@ protected:
     void inputNextFrame(const std::string& action) {
         playScript("[{\"t\": 0, " + action + "}]");
         h().step();
+    }
+
+    // Interstitials asked of the mediation network so far.
+    std::size_t interstitialShows() { return h().log().count("Inters AppLovin Show Call"); }
+    // Presses a mission start and checks when it starts by `mark` (a count its
+    // start raises by one): at once, showing a plain interstitial or none; or
+    // after an interstitial, once that closes.
+    void expectMissionStart(const std::function<void()>& press, const std::function<std::size_t()>& mark, Starts starts,
+                            bool plainInterstitial) {
+        const std::size_t before = mark();
+        const std::size_t showsBefore = interstitialShows();
+        press();
+        if (starts == Starts::Now) {
+            EXPECT_EQ(mark() - before, 1u) << "starts with the press";
+            EXPECT_EQ(interstitialShows() - showsBefore, plainInterstitial ? 1u : 0u);
+            return;
+        }
+        EXPECT_EQ(mark(), before) << "waits for the interstitial";
+        EXPECT_EQ(interstitialShows() - showsBefore, 1u);
+        stepSeconds(kAdClosed);
+        EXPECT_EQ(mark() - before, 1u) << "starts once, when the interstitial closes";
     }
 
     GameControll& controller() { return h().component<GameControll>("GameControll"); }

@@ -26,7 +26,6 @@ class GameControllTest : public HouseTest {
 protected:
     std::string livesText() { return h().component<engine::Text>("Canvas/LifesScreen/Count").text(); }
     float ambientVolume() { return h().component<engine::AudioSource>("GameControll/DangerAmbient").volume(); }
-    std::size_t interstitialRequests() { return h().log().count("Inters AppLovin Show Call"); }
     void addMainMenuScene() {
         const auto file = h().dataFolder() / "main_menu.json";
         std::ofstream(file) << R"({"entities": [{"name": "Menu"}]})";
@@ -394,11 +393,11 @@ TEST_P(ClosePanelTest, ClosingTheAdBreakResumesAndShowsAnInterstitialUnlessWon) 
     (controller().*c.ending)();
     controller().AdPanelActivator();
     ASSERT_EQ(world().timeScale(), 0);
-    const std::size_t before = interstitialRequests();
+    const std::size_t before = interstitialShows();
     world().click("Canvas/AdPanel/Close");
     EXPECT_EQ(world().timeScale(), 1);
     EXPECT_FALSE(shown("Canvas/AdPanel")) << "the close button's own binding hides the panel";
-    EXPECT_EQ(interstitialRequests() - before, c.showsInterstitial ? 1u : 0u);
+    EXPECT_EQ(interstitialShows() - before, c.showsInterstitial ? 1u : 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Endings, ClosePanelTest,
@@ -409,7 +408,7 @@ INSTANTIATE_TEST_SUITE_P(Endings, ClosePanelTest,
 TEST_F(GameControllTest, ShowInterNeedsTheAdManagerTheNetworkAndAdsNotRemoved) {
     startWithout("AdsManager");
     controller().ShowInter();
-    EXPECT_EQ(interstitialRequests(), 0u);
+    EXPECT_EQ(interstitialShows(), 0u);
 }
 
 TEST_F(GameControllTest, SpecificTextGoesToThePopup) {

@@ -24,9 +24,6 @@ namespace {
 
 using house_test::HouseTest;
 
-constexpr double kAdsReady = 4;      // the stand-in network has started and filled an interstitial by then
-constexpr double kAdClosed = 4;      // an interstitial closes 3 s after it shows
-const char* const kShowCall = "Inters AppLovin Show Call";
 
 class MissionLaunchTest : public HouseTest {
 protected:
@@ -42,11 +39,12 @@ protected:
 
     void setStep(int step) { Constants::SetPref(world().settings(), Constants::CurrentTutorialNum, step); }
     std::size_t events(const std::string& name) { return h().analyticsEvents(name); }
-    std::size_t shows() { return h().log().count(kShowCall); }
     engine::services::StandInMediationAds& mediation() { return *h().services().standIns.mediation; }
 };
 
-enum class Starts { Now, AfterTheAdCloses };
+using house_test::Starts;
+using house_test::kAdClosed;
+using house_test::kAdsReady;
 
 struct LaunchRow {
     const char* mission;
@@ -77,18 +75,8 @@ TEST_P(LaunchTableTest, TheStoredStepDecidesTheAdInFront) {
     const LaunchRow& row = GetParam();
     setStep(row.step);
     stepSeconds(kAdsReady);
-    const std::size_t before = mark(row);
-    const std::size_t showsBefore = shows();
-    (controller().*row.press)();
-    if (row.starts == Starts::Now) {
-        EXPECT_EQ(mark(row) - before, 1u) << "starts in the same step";
-        EXPECT_EQ(shows() - showsBefore, row.plainInterstitial ? 1u : 0u);
-        return;
-    }
-    EXPECT_EQ(mark(row), before) << "waits for the interstitial";
-    EXPECT_EQ(shows() - showsBefore, 1u);
-    stepSeconds(kAdClosed);
-    EXPECT_EQ(mark(row) - before, 1u) << "starts once, when the interstitial closes";
+    expectMissionStart([&] { (controller().*row.press)(); }, [&] { return mark(row); }, row.starts,
+                       row.plainInterstitial);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -34,13 +34,14 @@
 
 namespace {
 
+using house_test::kAdClosed;
+using house_test::kAdsReady;
+using house_test::Starts;
+
 using engine::Vec3;
 
 constexpr float kBodyHeight = 0.92f;  // the player's body stands this high above the floor
 constexpr float kEyeHeight = 0.7f;    // the camera above the body
-constexpr double kAdsReady = 4;       // the stand-in network has started and filled an interstitial by then
-constexpr double kAdClosed = 4;       // an interstitial closes 3 s after it shows
-constexpr const char* kShowCall = "Inters AppLovin Show Call";
 
 const std::string kPanel = "Canvas/GameControllPanel/";
 const std::string kList = kPanel + "MissionList/";
@@ -61,7 +62,6 @@ const Spot kInTheDartZone{{5.4f, 0, -3.5f}, {2.2f, 1.6f, -3.5f}};
 const Spot kInTheColourBookZone{{10.6f, 0, 3.3f}, {11.3f, 0.7f, 2.7f}};
 
 enum class Reach { List, Pointing, Zone };
-enum class Starts { Now, AfterTheAdCloses };
 
 // A mission press through the scene: how the player reaches the button, and
 // what the press should do.
@@ -89,7 +89,6 @@ protected:
     int step() { return Constants::Getprefs(world().settings(), Constants::CurrentTutorialNum); }
     int cash() { return Constants::Getprefs(world().settings(), Constants::Cash); }
     std::size_t events(const std::string& name) { return h().analyticsEvents(name); }
-    std::size_t shows() { return h().log().count(kShowCall); }
     engine::services::StandInMediationAds& mediation() { return *h().services().standIns.mediation; }
 
     // Stands the player at the spot looking at its aim point. The view ray
@@ -307,18 +306,7 @@ TEST_P(MissionPress, TheStoredStepDecidesWhetherTheMissionWaitsForAnAd) {
     const PressRow& row = GetParam();
     startAt(row.step);
     stepSeconds(kAdsReady);
-    const std::size_t before = mark(row);
-    const std::size_t showsBefore = shows();
-    press(row);
-    if (row.starts == Starts::Now) {
-        EXPECT_EQ(mark(row) - before, 1u) << "starts with the press";
-        EXPECT_EQ(shows() - showsBefore, row.plainInterstitial ? 1u : 0u);
-        return;
-    }
-    EXPECT_EQ(mark(row), before) << "waits for the interstitial";
-    EXPECT_EQ(shows() - showsBefore, 1u);
-    stepSeconds(kAdClosed);
-    EXPECT_EQ(mark(row) - before, 1u) << "starts once, when the interstitial closes";
+    expectMissionStart([&] { press(row); }, [&] { return mark(row); }, row.starts, row.plainInterstitial);
 }
 
 const Spot kNoSpot{};
