@@ -16,8 +16,7 @@ void CollideEvent::describe(engine::TypeBuilder<CollideEvent>& type) { type.fiel
 void CollideEvent::onCollisionEnter(const engine::Contact& contact) {
     if (!(glm::length(contact.relativeVelocity) > kNoisySpeed)) return;
     const engine::Vec3 position = transform().position();
-    if (engine::PresentationSystem* presentation = engine::PresentationSystem::of(world()); presentation && collideSound)
-        presentation->playClipAtPoint(collideSound, position);
+    engine::playClipAtPoint(world(), collideSound, position);
     if (EnemyCall* call = entity().component<EnemyCall>()) {
         call->CallEnemy();
     } else if (!missingCallLogged_) {

@@ -51,7 +51,7 @@ void Door::InteractDoor(int sideID) {
 }
 
 void Door::UnlockDoor() {
-    if (unlockSound) PlayAtDoor(unlockSound);
+    PlayAtDoor(unlockSound);
     locked = false;
     if (GameControll* controll = GameControll::instance.get()) controll->SpecificText("Door is now Unlocked!");
 }
@@ -75,7 +75,7 @@ bool Door::ClipStillPlaying() const {
 }
 
 void Door::TryOpen() {
-    if (tryOpenSound) PlayAtDoor(tryOpenSound);
+    PlayAtDoor(tryOpenSound);
     Play(tryOpenName);
 }
 
@@ -107,10 +107,9 @@ void Door::Play(const std::string& clip) const {
     if (engine::ClipPlayer* player = animationDoor.get()) player->play(clip);
 }
 
+// An unset sound plays nothing (a missing required one was reported at creation).
 void Door::PlayAtDoor(const engine::AudioClipRef& clip) const {
-    if (!clip) return;  // a missing required sound was reported at creation
-    if (engine::PresentationSystem* presentation = engine::PresentationSystem::of(world()))
-        presentation->playClipAtPoint(clip, transform().position());
+    engine::playClipAtPoint(world(), clip, transform().position());
 }
 
 void Door::ReportMissingReferences() const {

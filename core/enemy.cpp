@@ -564,6 +564,5 @@ void Enemy::SetIKActive(bool active) {
 }
 
 void Enemy::PlayAtChaser(const engine::AudioClipRef& clip) {
-    engine::PresentationSystem* presentation = engine::PresentationSystem::of(world());
-    if (presentation && clip) presentation->playClipAtPoint(clip, transform().position());
+    engine::playClipAtPoint(world(), clip, transform().position());
 }

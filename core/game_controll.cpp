@@ -35,9 +35,6 @@ constexpr float kCatchInTheOpen = 3;    // kill-sequence wait of ScreenFade(2)
 constexpr float kCatchInHidePlace = 4;  // kill-sequence wait of ScreenFade(3)
 constexpr double kRestartWait = 3;
 
-void setActive(const engine::Ref<engine::Entity>& object, bool active) {
-    if (engine::Entity* e = object.get()) e->setActive(active);
-}
 
 void play(const engine::Ref<engine::ClipPlayer>& player, std::string_view clip) {
     if (engine::ClipPlayer* p = player.get()) p->play(clip);
@@ -369,8 +366,7 @@ void GameControll::ConfigureApply() {
 // ---- ads ---------------------------------------------------------------------------------------
 
 bool GameControll::AdsAllowed() const {
-    return mediation && world().device().reachability() != engine::Reachability::NotReachable &&
-           world().settings().getInt("RemoveAds") != 1;
+    return RewardedAdsAllowed() && world().settings().getInt("RemoveAds") != 1;
 }
 
 void GameControll::ShowInter() {

@@ -12,7 +12,6 @@
 
 namespace engine {
 class Animator;
-class Camera;
 class AudioSource;
 class ClipPlayer;
 class Slider;
@@ -188,7 +187,6 @@ private:
     void PlaceBody(const engine::Ref<engine::Transform>& stand);
     // The view (playerInteract's transform) gets this local pitch and nothing else.
     void SetViewPitch(float degrees);
-    const engine::Camera* MainCamera() const;
     void ReportMissingReferences() const;
     void SetCursorForPlay(bool playing);
 

@@ -22,7 +22,6 @@
 #include "monetisation/ads_manager.h"
 #include "monetisation/reward_user_delegate.h"
 #include "physics/rigid_body.h"
-#include "presentation/camera.h"
 #include "presentation/presentation_system.h"
 
 namespace {
@@ -31,9 +30,6 @@ constexpr float kDartThrowImpulse = 15;
 constexpr int kCarReward = 100;
 constexpr double kCarExitDelay = 1.5;
 
-void setActive(const engine::Ref<engine::Entity>& object, bool active) {
-    if (engine::Entity* e = object.get()) e->setActive(active);
-}
 
 // The body of a held throwable; an object without one is reported once per
 // call site and handled without physics.
@@ -216,7 +212,7 @@ void GameControll::CarExit() {
 void GameControll::CarMissionCompleted() {
     // One finish pays once: a second finish event while the exit is still on
     // its way (the car crossing the line again) pays nothing more.
-    if (world().hasPendingCall(*this, "CarExit")) return;
+    if (hasPendingCall("CarExit")) return;
     SpecificText("Congratulations!You have Completed Car Mission");
     callLater("CarExit", kCarExitDelay);
     engine::SettingsStore& store = world().settings();
@@ -254,8 +250,8 @@ void GameControll::DropItem() {
     item->setParent(nullptr, true);
     if (body) {
         body->setUseGravity(true);
-        if (const engine::Camera* camera = MainCamera())
-            body->addForce(camera->transform().forward() * kDartThrowImpulse, engine::ForceMode::Impulse);
+        if (const engine::Transform* camera = engine::mainCameraTransform(world()))
+            body->addForce(camera->forward() * kDartThrowImpulse, engine::ForceMode::Impulse);
     }
     if (GameControll* house = instance.get()) setActive(house->dropButton, false);
     CurrentItem.reset();
@@ -274,9 +270,4 @@ void GameControll::DropItemBall() {
         body->addForce(throwForce * glm::normalize(throwDirection), engine::ForceMode::Impulse);
     if (GameControll* house = instance.get()) setActive(house->dropBallButton, false);
     CurrentItem.reset();
-}
-
-const engine::Camera* GameControll::MainCamera() const {
-    const engine::PresentationSystem* presentation = engine::PresentationSystem::of(world());
-    return presentation ? presentation->mainCamera() : nullptr;
 }

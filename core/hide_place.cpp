@@ -11,12 +11,6 @@ namespace {
 
 constexpr engine::Vec2 kFreePitchWindow{-90, 90};
 
-void playAt(engine::World& world, const engine::AudioClipRef& clip, const engine::Vec3& position) {
-    if (!clip) return;
-    if (engine::PresentationSystem* presentation = engine::PresentationSystem::of(world))
-        presentation->playClipAtPoint(clip, position);
-}
-
 }  // namespace
 
 void HidePlace::describe(engine::TypeBuilder<HidePlace>& type) {
@@ -65,7 +59,7 @@ void HidePlace::Interact() {
         hider->clampXaxis = clampCameraY;
     }
     if (engine::ClipPlayer* clips = hidePlaceAnimation.get()) clips->play(hidePlaceHideAnimationName);
-    playAt(world(), hideSound, transform().position());
+    engine::playClipAtPoint(world(), hideSound, transform().position());
 }
 
 void HidePlace::ExitHidePlace() {
@@ -82,5 +76,5 @@ void HidePlace::ExitHidePlace() {
     hider->clampByY = false;
     hider->Hide(0);
     if (engine::ClipPlayer* clips = hidePlaceAnimation.get()) clips->play(hidePlaceUnhideAnimationName);
-    playAt(world(), unhideSound, transform().position());
+    engine::playClipAtPoint(world(), unhideSound, transform().position());
 }

@@ -28,9 +28,6 @@ constexpr std::string_view kInteractButton = "Interact";
 constexpr std::size_t kLockedDoorMessage = 0;
 constexpr int kFirstDrawerMessage = 2;
 
-void setActive(const engine::Ref<engine::Entity>& object, bool active) {
-    if (engine::Entity* e = object.get()) e->setActive(active);
-}
 
 }  // namespace
 
@@ -210,9 +207,7 @@ void Interact::Press(engine::Entity& target) {
 
 void Interact::PickUp(engine::Entity& target, Inventory& hand) const {
     const Item& item = *target.component<Item>();
-    if (item.pickupSound)
-        if (engine::PresentationSystem* presentation = engine::PresentationSystem::of(world()))
-            presentation->playClipAtPoint(item.pickupSound, transform().position());
+    engine::playClipAtPoint(world(), item.pickupSound, transform().position());
     hand.AddItem(item.itemID, target);
 }
 
@@ -231,16 +226,16 @@ void Interact::OpenLock(Lock& lock, Inventory& hand) const {
 }
 
 void Interact::UseDoorSide(DoorSiders& side, Inventory& hand) {
-    const Door* door = side.genDoor.get();
+    Door* door = side.genDoor.get();
     if (!door) return;
     if (!door->isDoor && door->state != 1) ShowDrawerMessage();
-    if (Door* lockedDoor = side.genDoor.get(); lockedDoor && lockedDoor->locked && hand.CurrentItemID == lockedDoor->keyID) {
+    if (door->locked && hand.CurrentItemID == door->keyID) {
         hand.RemoveItem();
-        lockedDoor->UnlockDoor();
+        door->UnlockDoor();
     } else {
         side.InteractWithDoor();
     }
-    if (const Door* after = side.genDoor.get(); after && after->locked) ShowLockedDoorMessage();
+    if (door->locked) ShowLockedDoorMessage();
 }
 
 void Interact::TakeThrowable(engine::Entity& target, Inventory& hand) const {

@@ -9,7 +9,6 @@
 #include "engine/scene.h"
 #include "engine/world.h"
 #include "physics/rigid_body.h"
-#include "presentation/camera.h"
 #include "presentation/clip_player.h"
 #include "presentation/presentation_system.h"
 
@@ -18,14 +17,6 @@ namespace {
 constexpr float kShortestThrowDirection = 0.00001f;
 
 bool isQuestKey(int itemID) { return itemID >= 1 && itemID <= 3; }
-
-// The camera the player looks through: the main camera, else the entity tagged "MainCamera".
-engine::Transform* mainCamera(engine::World& world) {
-    if (const engine::PresentationSystem* presentation = engine::PresentationSystem::of(world))
-        if (engine::Camera* camera = presentation->mainCamera()) return &camera->transform();
-    engine::Entity* tagged = world.findByTag("MainCamera");
-    return tagged ? &tagged->transform() : nullptr;
-}
 
 // The camera's forward lifted a little by its up, as a unit vector; zero when it has no length.
 engine::Vec3 throwDirection(const engine::Transform& camera) {
@@ -177,7 +168,7 @@ void Inventory::HoldInHand(engine::Entity& item, engine::Transform& hand) {
 void Inventory::Throw(engine::Entity& item) {
     engine::RigidBody* body = item.component<engine::RigidBody>();
     if (!body) return;
-    const engine::Transform* camera = mainCamera(world());
+    const engine::Transform* camera = engine::mainCameraTransform(world());
     if (!camera) {
         ReportOnce("camera", "no camera tagged \"MainCamera\"; dropped items fall without a throw");
         return;

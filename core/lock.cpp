@@ -36,9 +36,7 @@ void Lock::UnlockLock() {
         held->UpdateState();
     }
     isOpen = true;
-    if (unlockSound)
-        if (engine::PresentationSystem* presentation = engine::PresentationSystem::of(world()))
-            presentation->playClipAtPoint(unlockSound, transform().position());
+    engine::playClipAtPoint(world(), unlockSound, transform().position());
     UnlockEvent();
 }
 

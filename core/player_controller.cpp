@@ -34,9 +34,6 @@ constexpr float kStandUpCastDistance = 10.0f;
 constexpr float kNothingAbove = 3.0f;          // free height reported when the cast meets nothing
 constexpr float kFootStepVolumeDivisor = 6.0f;
 
-void setActive(const engine::Ref<engine::Entity>& object, bool active) {
-    if (engine::Entity* e = object.get()) e->setActive(active);
-}
 
 void showImage(const engine::Ref<engine::Image>& image, bool shown) {
     if (engine::Image* i = image.get()) i->setEnabled(shown);

@@ -162,4 +162,9 @@ T* Entity::componentInParents() const {
     return nullptr;
 }
 
+// Switches the entity a handle holds on or off; nothing when it holds none.
+inline void setActive(const Ref<Entity>& entity, bool active) {
+    if (Entity* e = entity.get()) e->setActive(active);
+}
+
 }  // namespace engine

@@ -6,6 +6,7 @@
 
 #include "engine/entity.h"
 #include "presentation/button.h"
+#include "presentation/camera.h"
 #include "presentation/image.h"
 #include "presentation/light.h"
 #include "presentation/pointer_events.h"
@@ -181,6 +182,18 @@ PresentationSystem& installPresentation(World& world, PresentationOptions option
     if (PresentationSystem* installed = PresentationSystem::of(world)) return *installed;
     registerPresentationTypes(world.types());
     return world.addSystem(std::make_unique<PresentationSystem>(world, std::move(options)));
+}
+
+Transform* mainCameraTransform(const World& world) {
+    if (const PresentationSystem* presentation = PresentationSystem::of(world))
+        if (Camera* camera = presentation->mainCamera()) return &camera->transform();
+    Entity* tagged = world.findByTag("MainCamera");
+    return tagged ? &tagged->transform() : nullptr;
+}
+
+void playClipAtPoint(World& world, const AudioClipRef& clip, const Vec3& position) {
+    if (!clip) return;
+    if (PresentationSystem* presentation = PresentationSystem::of(world)) presentation->playClipAtPoint(clip, position);
 }
 
 }  // namespace engine

@@ -144,4 +144,12 @@ void registerPresentationTypes(TypeRegistry& types);
 // file is bad.
 PresentationSystem& installPresentation(World& world, PresentationOptions options = {});
 
+// The view the player looks through: the main camera's transform, else that of
+// an entity tagged "MainCamera" without a camera of its own; none without either.
+Transform* mainCameraTransform(const World& world);
+
+// A sound at a point in `world`: nothing when the world has no presentation
+// layer or the clip is not set (an optional sound the scene left out).
+void playClipAtPoint(World& world, const AudioClipRef& clip, const Vec3& position);
+
 }  // namespace engine
