@@ -5,16 +5,19 @@
 //
 //   void PlayerController::describe(engine::TypeBuilder<PlayerController>& type) {
 //       type.field("speed", &PlayerController::speed);
-//       type.field("cameraTransform", &PlayerController::cameraTransform);
+//       type.field("cameraTransform", &PlayerController::cameraTransform).required();
 //       type.method("CatchPlayer", &PlayerController::CatchPlayer);
 //   }
 //
 // and is registered under its name: registry.add<PlayerController>("PlayerController").
+// `required` marks the field just registered as one the scene must set (see
+// required_fields.h).
 
 #include <functional>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -23,6 +26,7 @@
 
 #include "engine/component.h"
 #include "engine/field_codec.h"
+#include "engine/required_fields.h"
 
 namespace engine {
 
@@ -41,12 +45,21 @@ struct FieldInfo {
     std::function<void(Component&, const nlohmann::json&, const LoadContext&)> read;
 };
 
+// A field the scene must set; `unset` tells whether the component leaves it unset.
+struct RequiredField {
+    std::string name;
+    // What the game skips while it is unset, for the error.
+    std::string consequence;
+    std::function<bool(const Component&)> unset;
+};
+
 struct ComponentType {
     std::string name;
     std::type_index id = typeid(void);
     std::function<std::shared_ptr<Component>()> create;
     StepMask steps;
     std::vector<FieldInfo> fields;
+    std::vector<RequiredField> required;
     std::vector<MethodInfo> methods;
     // Checks that span several fields, run once after all of a component's
     // scene fields are read (references are not resolved yet).
@@ -67,6 +80,20 @@ public:
         type_.fields.push_back({std::move(name), [member](Component& c, const nlohmann::json& j, const LoadContext& ctx) {
                                     FieldCodec<V>::read(j, static_cast<T&>(c).*member, ctx);
                                 }});
+        lastUnset_ = nullptr;
+        if constexpr (CanBeUnset<V>)
+            lastUnset_ = [member](const Component& c) { return isUnset(static_cast<const T&>(c).*member); };
+        return *this;
+    }
+
+    // Marks the field registered last as required; `consequence` completes the
+    // error when the scene leaves it unset. Only a reference or a list can be
+    // required (a logic error otherwise, found when the type is registered).
+    TypeBuilder& required(std::string consequence = "what needs it is skipped") {
+        if (type_.fields.empty() || !lastUnset_)
+            throw std::logic_error(type_.name + ": only a reference or list field just registered can be required");
+        type_.required.push_back({type_.fields.back().name, std::move(consequence), std::move(lastUnset_)});
+        lastUnset_ = nullptr;
         return *this;
     }
 
@@ -126,6 +153,7 @@ private:
         return *this;
     }
     ComponentType& type_;
+    std::function<bool(const Component&)> lastUnset_;
 };
 
 // Which repeating steps a type overrides, found at compile time.

@@ -9,6 +9,7 @@
 #include "engine/input.h"
 #include "engine/input_script.h"
 #include "engine/random.h"
+#include "engine/required_fields.h"
 #include "engine/scene_builder.h"
 #include "engine/settings_store.h"
 
@@ -94,6 +95,7 @@ Component* World::attachComponent(Entity& entity, std::shared_ptr<Component> com
     Component* attached = entity.attach(std::move(component));
     if (entity.activeInHierarchy() && !entity.destroyRequested()) {
         attached->created_ = true;
+        reportUnsetRequiredFields(*attached);
         attached->onCreate();
         if (attached->enabled_ && !attached->destroyRequested_ && entity.activeInHierarchy() && !attached->live_)
             enableComponent(*attached);
@@ -111,6 +113,7 @@ void World::activate(Entity& entity) {
         if (c->order_ == 0) c->order_ = nextOrder_++;
         if (!c->created_) {
             c->created_ = true;
+            reportUnsetRequiredFields(*c);
             c->onCreate();
         }
         if (entity.destroyRequested() || !entity.activeInHierarchy()) return;
