@@ -1,6 +1,6 @@
 #include "core/complete_game.h"
 
-#include "core/game_controll.h"
+#include "core/house.h"
 #include "physics/collider.h"
 
 void CompleteGame::describe(engine::TypeBuilder<CompleteGame>& type) {}
@@ -9,5 +9,5 @@ void CompleteGame::describe(engine::TypeBuilder<CompleteGame>& type) {}
 // second entry does not come.
 void CompleteGame::onTriggerEnter(engine::Collider& other) {
     if (other.tag() != "Player") return;
-    if (GameControll* controller = GameControll::instance.get()) controller->GameWin();
+    house::win();
 }
