@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "core/game_controll.h"
+#include "core/house.h"
 #include "engine/entity.h"
 #include "engine/scene.h"
 #include "engine/world.h"
@@ -12,15 +12,17 @@
 #include "presentation/resource_fields.h"
 
 void Door::describe(engine::TypeBuilder<Door>& type) {
-    type.field("animationDoor", &Door::animationDoor)
+    // Without its clip player the door still opens, closes and counts for the
+    // quest chain; it only shows no swing and nothing holds off a second use.
+    type.field("animationDoor", &Door::animationDoor).required("the door moves without its clips")
         .field("openNameA", &Door::openNameA)
         .field("openNameB", &Door::openNameB)
         .field("closeNameA", &Door::closeNameA)
         .field("closeNameB", &Door::closeNameB)
         .field("tryOpenName", &Door::tryOpenName)
         .field("locked", &Door::locked)
-        .field("openSound", &Door::openSound)
-        .field("closeSound", &Door::closeSound)
+        .field("openSound", &Door::openSound).required("that sound is skipped")
+        .field("closeSound", &Door::closeSound).required("that sound is skipped")
         .field("tryOpenSound", &Door::tryOpenSound)
         .field("unlockSound", &Door::unlockSound)
         .field("keyID", &Door::keyID)
@@ -36,8 +38,7 @@ void Door::describe(engine::TypeBuilder<Door>& type) {
 }
 
 void Door::onCreate() {
-    state = 0;
-    ReportMissingReferences();
+    state = DoorState::Closed;
 }
 
 void Door::InteractDoor(int sideID) {
@@ -53,7 +54,7 @@ void Door::InteractDoor(int sideID) {
 void Door::UnlockDoor() {
     PlayAtDoor(unlockSound);
     locked = false;
-    if (GameControll* controll = GameControll::instance.get()) controll->SpecificText("Door is now Unlocked!");
+    house::announce("Door is now Unlocked!");
 }
 
 void Door::UpdateState() {
@@ -63,8 +64,8 @@ void Door::UpdateState() {
 
 void Door::LoadState() {
     if (animationDoor) {
-        if (state == 1) Play(openNameA);
-        if (state == 2) Play(openNameB);
+        if (state == DoorState::OpenTowardA) Play(openNameA);
+        if (state == DoorState::OpenTowardB) Play(openNameB);
     }
     UpdateState();
 }
@@ -80,27 +81,29 @@ void Door::TryOpen() {
 }
 
 void Door::Swing(int sideID) {
-    if (state == 0) {
+    if (state == DoorState::Closed) {
         PlayAtDoor(openSound);
         Play(sideID == 0 ? openNameA : openNameB);
-        state = sideID == 0 ? 1 : 2;
+        state = sideID == 0 ? DoorState::OpenTowardA : DoorState::OpenTowardB;
         return;
     }
     PlayAtDoor(closeSound);
-    Play(state == 1 ? closeNameA : closeNameB);
-    state = 0;
+    Play(state == DoorState::OpenTowardA ? closeNameA : closeNameB);
+    state = DoorState::Closed;
 }
 
 void Door::AdvanceQuest() const {
-    int& step = GameControll::questCount;
+    const int step = house::questStep();
+    int next = 0;
     if (step == 1 && doorID == 1)
-        step = 2;
+        next = 2;
     else if (step == 3 && doorID == 2)
-        step = 4;
+        next = 4;
     else
         return;
-    if (GameControll* controll = GameControll::instance.get()) controll->ShowQuest();
-    world().log().error("Quest Increase : " + std::to_string(step));
+    house::setQuestStep(next);
+    house::showQuest();
+    world().log().error("Quest Increase : " + std::to_string(next));
 }
 
 void Door::Play(const std::string& clip) const {
@@ -112,15 +115,3 @@ void Door::PlayAtDoor(const engine::AudioClipRef& clip) const {
     engine::playClipAtPoint(world(), clip, transform().position());
 }
 
-void Door::ReportMissingReferences() const {
-    const std::string where = sceneLocation();
-    // Without its clip player the door still opens, closes and counts for the
-    // quest chain; it only shows no swing and nothing holds off a second use.
-    if (!animationDoor)
-        world().log().error(where + ": field 'animationDoor' is not set; the door moves without its clips");
-    const std::pair<const char*, bool> sounds[] = {
-        {"openSound", static_cast<bool>(openSound)},
-        {"closeSound", static_cast<bool>(closeSound)},
-    };
-    reportUnsetFields(sounds, "that sound is skipped");
-}

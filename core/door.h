@@ -1,6 +1,9 @@
 #pragma once
 
+#include <array>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "engine/component.h"
 #include "engine/ref.h"
@@ -17,6 +20,15 @@ class ClipPlayer;
 // advances the quest chain.
 class Door : public engine::Component {
 public:
+    // An unscoped enum of int: scene data and saved progress carry the number,
+    // and any other number is a door that closes toward side B. Written
+    // qualified (DoorState::Closed).
+    enum DoorState : int {
+        Closed = 0,
+        OpenTowardA = 1,
+        OpenTowardB = 2,
+    };
+
     engine::Ref<engine::ClipPlayer> animationDoor;
     std::string openNameA;
     std::string openNameB;
@@ -30,7 +42,7 @@ public:
     engine::AudioClipRef unlockSound;   // optional
     int keyID = 0;
     int doorID = 0;
-    int state = 0;  // 0 closed, 1 open toward side A, 2 open toward side B
+    DoorState state = DoorState::Closed;
     int locksCount = 0;
     bool isDoor = true;
 
@@ -56,5 +68,12 @@ private:
     void AdvanceQuest() const;
     void Play(const std::string& clip) const;
     void PlayAtDoor(const engine::AudioClipRef& clip) const;
-    void ReportMissingReferences() const;
+};
+
+template <>
+struct engine::EnumNames<Door::DoorState> {
+    static constexpr std::array<std::pair<std::string_view, Door::DoorState>, 3> values{
+        {{"Closed", Door::DoorState::Closed},
+         {"OpenTowardA", Door::DoorState::OpenTowardA},
+         {"OpenTowardB", Door::DoorState::OpenTowardB}}};
 };

@@ -7,8 +7,8 @@
 
 #include "core/door.h"
 #include "core/door_siders.h"
-#include "core/game_controll.h"
 #include "core/hide_place.h"
+#include "core/house.h"
 #include "core/ik_control.h"
 #include "core/player_controller.h"
 #include "engine/entity.h"
@@ -63,8 +63,8 @@ bool within(const engine::Entity* entity, const engine::Entity& root) {
 }  // namespace
 
 void Enemy::describe(engine::TypeBuilder<Enemy>& type) {
-    type.field("player", &Enemy::player)
-        .field("head", &Enemy::head)
+    type.field("player", &Enemy::player).required()
+        .field("head", &Enemy::head).required()
         .field("agent", &Enemy::agent)
         .field("magnit", &Enemy::magnit)
         .field("animator", &Enemy::animator)
@@ -137,7 +137,7 @@ void Enemy::onTriggerEnter(engine::Collider& other) {
 void Enemy::CallEnemy(const engine::Vec3& pos) {
     if (seePlayer) return;
     lastSawPoint = OnMesh(pos, kHeardPointSnap);
-    searchState = 0;
+    searchState = SearchState::Free;
 }
 
 void Enemy::SendHidePlace() {
@@ -149,7 +149,7 @@ void Enemy::RestartEnemyStats() {
     StopRoutines();
     SetIKActive(false);
     SetAgentEnabled(true);
-    catchPlayerState = 0;
+    catchPlayerState = CatchState::NotCaught;
 }
 
 void Enemy::FootStepPlay() {
@@ -165,7 +165,7 @@ void Enemy::FootStepPlay() {
 
 void Enemy::PlayAnimationSound() {
     PlayAtChaser(hitSound);
-    if (PlayerController* p = player.get()) p->CatchPlayer(4);
+    if (PlayerController* p = player.get()) p->CatchPlayer(PlayerController::CatchStep::StrikeSound);
 }
 
 // ------------------------------------------------------------------ sight and hearing
@@ -242,7 +242,7 @@ engine::Routine Enemy::WaitLostTime() {
 }
 
 void Enemy::ResetSearchStates() {
-    searchState = 0;
+    searchState = SearchState::Free;
     wpID = -1;
     searchPlayer = false;
     SetPatrol(false);
@@ -251,21 +251,21 @@ void Enemy::ResetSearchStates() {
 // ------------------------------------------------------------------ searching and patrol
 
 void Enemy::CheckLastPoint() {
-    if (seePlayer || IsNone(lastSawPoint) || searchState != 0) return;
+    if (seePlayer || IsNone(lastSawPoint) || searchState != SearchState::Free) return;
     lastSawPoint = OnMesh(lastSawPoint, kLastPointSnap);
     EnemySetDestination(lastSawPoint);
     if (glm::length(transform().position() - lastSawPoint) <= kLastPointArrival) {
         Stop();
         lastSawPoint = engine::Vec3(0, 0, 0);
-        searchState = 1;
+        searchState = SearchState::LookingAround;
         SetPatrol(true);
-        startRoutine(WaitPatrolTime(1));
+        startRoutine(WaitPatrolTime(SearchState::LookingAround));
     }
 }
 
-engine::Routine Enemy::WaitPatrolTime(int state) {
+engine::Routine Enemy::WaitPatrolTime(SearchState ending) {
     co_await engine::waitSeconds(patrolTime);
-    if (state == 1) lastSawPoint = engine::Vec3(0, 0, 0);
+    if (ending == SearchState::LookingAround) lastSawPoint = engine::Vec3(0, 0, 0);
     ResetSearchStates();
 }
 
@@ -280,7 +280,7 @@ void Enemy::PatrolWayPoints() {
     if (!agent) return;
     if (glm::length(transform().position() - target->position()) <= agent->stoppingDistance()) {
         Stop();
-        startRoutine(WaitPatrolTime(0));
+        startRoutine(WaitPatrolTime(SearchState::Free));
     }
 }
 
@@ -316,9 +316,7 @@ void Enemy::PickSpecialWayPoint() {
 void Enemy::Announce(int index) {
     for (const auto& [special, text] : kAnnouncements) {
         if (special != index) continue;
-        if (GameControll* house = GameControll::instance.get())
-            house->SpecificText(std::string(text));
-        else
+        if (!house::announce(std::string(text)))
             LogOnce(Fault::MissingHouse, "has no house controller to announce its trip");
     }
 }
@@ -336,7 +334,7 @@ engine::Transform* Enemy::WayPoint(int index) {
 }
 
 void Enemy::CheckHidePlace() {
-    if (!playerHidePlace || searchState == 2) return;
+    if (!playerHidePlace || searchState == SearchState::SearchingHidePlace) return;
     PlayerController* p = player.get();
     HidePlace* place = playerHidePlace.get();
     if (!p || !p->hidePlace || seePlayer || p->hidePlace.get() != place) {
@@ -355,7 +353,7 @@ void Enemy::CheckHidePlace() {
     // by a wait in progress) does not start a second one.
     if (AgentEnabled() && glm::length(transform().position() - spot->position()) <= agent->stoppingDistance()) {
         startRoutine(WaitOnHidePlace());
-        searchState = 2;
+        searchState = SearchState::SearchingHidePlace;
         transform().setRotation(spot->rotation());
         SetAgentEnabled(false);
         agentOffForHidePlace_ = true;
@@ -367,7 +365,7 @@ engine::Routine Enemy::WaitOnHidePlace() {
     agentOffForHidePlace_ = false;
     const PlayerController* p = player.get();
     if (p && p->hidePlace && p->hidePlace == playerHidePlace)
-        catchPlayerState = 3;
+        catchPlayerState = CatchState::HidePlaceCatchDue;
     else
         HidePlaceWaitFoundNobody();
 }
@@ -379,7 +377,7 @@ void Enemy::HidePlaceWaitFoundNobody() {
     // the life: a lost-time wait still running ends in a search of where the
     // player went; otherwise the patrol picks a new way point next frame.
     if (lostTimeWaitPending_)
-        searchState = 0;
+        searchState = SearchState::Free;
     else
         ResetSearchStates();
 }
@@ -395,15 +393,15 @@ void Enemy::EnemySetDestination(const engine::Vec3& pos) {
 void Enemy::CatchingPlayer() {
     PlayerController* p = player.get();
     if (!p) return;
-    if (catchPlayerState == 0 && seePlayer && p->canBeCatchen &&
+    if (catchPlayerState == CatchState::NotCaught && seePlayer && p->canBeCatchen &&
         glm::length(transform().position() - p->transform().position()) <= catchDistance) {
         PlayAtChaser(catchSound);
-        p->CatchPlayer(1);
-        catchPlayerState = 1;
+        p->CatchPlayer(PlayerController::CatchStep::Reached);
+        catchPlayerState = CatchState::Turning;
         SetAgentEnabled(false);
     }
-    if (catchPlayerState == 1) TurnToPlayer();
-    if (catchPlayerState == 3) CatchInHidePlace();
+    if (catchPlayerState == CatchState::Turning) TurnToPlayer();
+    if (catchPlayerState == CatchState::HidePlaceCatchDue) CatchInHidePlace();
 }
 
 void Enemy::TurnToPlayer() {
@@ -437,8 +435,8 @@ void Enemy::Strike() {
     if (engine::Transform* camera = p->cameraTransform.get(); camera && head)
         camera->setRotation(engine::lookRotation(head->position() - camera->position()));
     SetHit(0);
-    catchPlayerState = 2;
-    p->CatchPlayer(2);
+    catchPlayerState = CatchState::Struck;
+    p->CatchPlayer(PlayerController::CatchStep::Struck);
 }
 
 void Enemy::CatchInHidePlace() {
@@ -448,7 +446,7 @@ void Enemy::CatchInHidePlace() {
     if (!place || !p->hidePlace || p->hidePlace.get() != place) {
         SetAgentEnabled(true);
         playerHidePlace = nullptr;
-        catchPlayerState = 0;
+        catchPlayerState = CatchState::NotCaught;
         return;
     }
     if (place->hidePlaceType == HidePlaceType::bed) {
@@ -462,13 +460,13 @@ void Enemy::CatchInHidePlace() {
             if (engine::Transform* camera = p->cameraTransform.get()) camera->setRotation(q);
         }
         SetHit(place->enemyAnimationState);
-        p->CatchPlayer(3, place->cameraAnimationName);
-        catchPlayerState = 4;
+        p->CatchPlayer(PlayerController::CatchStep::CaughtInBed, place->cameraAnimationName);
+        catchPlayerState = CatchState::BedCatchDone;
         return;
     }
     PlayAtChaser(catchSound);
-    p->CatchPlayer(1);
-    catchPlayerState = 1;
+    p->CatchPlayer(PlayerController::CatchStep::Reached);
+    catchPlayerState = CatchState::Turning;
     SetAgentEnabled(false);
     if (engine::ClipPlayer* clips = place->hidePlaceAnimation.get()) clips->play(place->hidePlaceUnhideAnimationName);
 }
@@ -483,7 +481,7 @@ void Enemy::DoorCheck() {
     if (!hit || !hit->entity) return;
     DoorSiders* side = hit->entity->component<DoorSiders>();
     Door* door = side ? side->genDoor.get() : nullptr;
-    if (!door || door->state != 0) return;
+    if (!door || door->state != Door::DoorState::Closed) return;
     if (door->locked) door->UnlockDoor();
     side->InteractWithDoor();
 }
@@ -498,16 +496,13 @@ void Enemy::LogOnce(Fault fault, const std::string& text) {
 }
 
 void Enemy::CheckReferences() {
-    std::string missing;
-    const auto need = [&missing](bool present, const char* field) {
-        if (!present) missing += missing.empty() ? field : std::string(", ") + field;
+    // The required scene fields are reported by the engine; these are found on its entity.
+    const std::pair<const char*, bool> found[] = {
+        {"agent (a NavigationAgent on its entity)", static_cast<bool>(agent)},
+        {"animator (an Animator on its entity)", static_cast<bool>(animator)},
+        {"AS (an AudioSource on its entity)", static_cast<bool>(AS)},
     };
-    need(static_cast<bool>(player), "player");
-    need(static_cast<bool>(head), "head");
-    need(static_cast<bool>(agent), "agent (a NavigationAgent on its entity)");
-    need(static_cast<bool>(animator), "animator (an Animator on its entity)");
-    need(static_cast<bool>(AS), "AS (an AudioSource on its entity)");
-    if (!missing.empty()) LogOnce(Fault::MissingReference, "is missing " + missing);
+    reportUnsetFields(found);
     if (const engine::Animator* anim = animator.get()) {
         hasMagnitude_ = anim->hasParameter("Magnitude");
         hasPatrol_ = anim->hasParameter("Patrol");

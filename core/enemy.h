@@ -1,6 +1,9 @@
 #pragma once
 
+#include <array>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/component.h"
@@ -21,10 +24,29 @@ class PhysicsWorld;
 class HidePlace;
 class PlayerController;
 
+// The chaser's states are unscoped enums of int: the scene data and the house's
+// saved progress carry them as these numbers, and a state compares with its
+// number directly. Write them qualified (SearchState::Free).
+
 // Dorka, the chaser: patrols her way points, sees and hears the player,
 // chases, searches, opens doors in her way and catches.
 class Enemy : public engine::Component {
 public:
+    // Where the search stands.
+    enum SearchState : int {
+        Free = 0,                // patrolling or going to a seen or heard point
+        LookingAround = 1,       // at the last seen point, for patrolTime
+        SearchingHidePlace = 2,  // at the hide place the player went into
+    };
+    // Where the catch stands.
+    enum CatchState : int {
+        NotCaught = 0,
+        Turning = 1,           // turning the player's view to her head
+        Struck = 2,            // until the house's respawn
+        HidePlaceCatchDue = 3, // acted on by the next frame's catch step
+        BedCatchDone = 4,      // until the house's respawn
+    };
+
     engine::Ref<PlayerController> player;
     engine::Ref<engine::Transform> head;
     engine::Ref<engine::NavigationAgent> agent;
@@ -40,7 +62,7 @@ public:
     bool seePlayer = false;
     bool chasePlayer = false;
     bool searchPlayer = false;
-    int searchState = 0;
+    SearchState searchState = SearchState::Free;
     engine::Ref<HidePlace> playerHidePlace;
     std::vector<engine::AudioClipRef> footSteps;
     engine::AudioClipRef catchSound;
@@ -51,7 +73,7 @@ public:
     int wpID = -1;
     float playerLookSpeed = 0;
     float catchDistance = 0;
-    int catchPlayerState = 0;
+    CatchState catchPlayerState = CatchState::NotCaught;
     engine::Vec3 lastSawPoint{0, 0, 0};
     int counter = 0;
 
@@ -82,12 +104,12 @@ public:
 
 private:
     engine::Routine WaitLostTime();
-    engine::Routine WaitPatrolTime(int state);
+    // Ends a look-around (which forgets the last seen point) or a way-point wait.
+    engine::Routine WaitPatrolTime(SearchState ending);
     engine::Routine WaitOnHidePlace();
 
     // Faults of the scene data, each written to the log once.
     enum class Fault : unsigned {
-        MissingReference = 1u << 0,
         FewWayPoints = 1u << 1,
         MissingWayPoint = 1u << 2,
         EmptySpecialRange = 1u << 3,
@@ -136,4 +158,22 @@ private:
     bool castSightRay(const engine::PhysicsWorld& physics, const engine::Vec3& origin, const engine::Vec3& toward,
                       const PlayerController& target) const;
     SightRay sightRay_;
+};
+
+template <>
+struct engine::EnumNames<Enemy::SearchState> {
+    static constexpr std::array<std::pair<std::string_view, Enemy::SearchState>, 3> values{
+        {{"Free", Enemy::SearchState::Free},
+         {"LookingAround", Enemy::SearchState::LookingAround},
+         {"SearchingHidePlace", Enemy::SearchState::SearchingHidePlace}}};
+};
+
+template <>
+struct engine::EnumNames<Enemy::CatchState> {
+    static constexpr std::array<std::pair<std::string_view, Enemy::CatchState>, 5> values{
+        {{"NotCaught", Enemy::CatchState::NotCaught},
+         {"Turning", Enemy::CatchState::Turning},
+         {"Struck", Enemy::CatchState::Struck},
+         {"HidePlaceCatchDue", Enemy::CatchState::HidePlaceCatchDue},
+         {"BedCatchDone", Enemy::CatchState::BedCatchDone}}};
 };

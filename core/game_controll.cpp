@@ -31,8 +31,8 @@ constexpr float kDefaultVolume = 1;
 constexpr float kDefaultSensitivity = 150;
 constexpr float kAmbientRise = 0.5f;    // volume per second while Dorka sees the player
 constexpr float kAmbientFall = 0.125f;  // volume per second otherwise
-constexpr float kCatchInTheOpen = 3;    // kill-sequence wait of ScreenFade(2)
-constexpr float kCatchInHidePlace = 4;  // kill-sequence wait of ScreenFade(3)
+constexpr float kCatchInTheOpen = 3;    // kill-sequence wait of FadeStep::CatchInTheOpen
+constexpr float kCatchInHidePlace = 4;  // kill-sequence wait of FadeStep::CatchInHidePlace
 constexpr double kRestartWait = 3;
 
 
@@ -55,12 +55,12 @@ void GameControll::ResetStatics() {
 
 void GameControll::describe(engine::TypeBuilder<GameControll>& type) {
     type.field("lifeCount", &GameControll::lifeCount)
-        .field("player", &GameControll::player)
+        .field("player", &GameControll::player).required()
         .field("inventory", &GameControll::inventory)
-        .field("enemy", &GameControll::enemy)
-        .field("playerSpawnPoint", &GameControll::playerSpawnPoint)
-        .field("enemySpawnPoint", &GameControll::enemySpawnPoint)
-        .field("dangerAmbient", &GameControll::dangerAmbient)
+        .field("enemy", &GameControll::enemy).required()
+        .field("playerSpawnPoint", &GameControll::playerSpawnPoint).required()
+        .field("enemySpawnPoint", &GameControll::enemySpawnPoint).required()
+        .field("dangerAmbient", &GameControll::dangerAmbient).required()
         .field("hideCursor", &GameControll::hideCursor)
         .field("questKey", &GameControll::questKey)
         .field("questKey2", &GameControll::questKey2)
@@ -68,30 +68,30 @@ void GameControll::describe(engine::TypeBuilder<GameControll>& type) {
         .field("questDoor", &GameControll::questDoor)
         .field("questDoor2", &GameControll::questDoor2)
         .field("questDoor3", &GameControll::questDoor3)
-        .field("fadeScreen", &GameControll::fadeScreen)
-        .field("bloodScreen", &GameControll::bloodScreen)
-        .field("lifesCountScreen", &GameControll::lifesCountScreen)
+        .field("fadeScreen", &GameControll::fadeScreen).required()
+        .field("bloodScreen", &GameControll::bloodScreen).required()
+        .field("lifesCountScreen", &GameControll::lifesCountScreen).required()
         .field("bloodPulsingAnimName", &GameControll::bloodPulsingAnimName)
         .field("bloodFadeAnimName", &GameControll::bloodFadeAnimName)
         .field("fadeOutAnimName", &GameControll::fadeOutAnimName)
         .field("fadeInAnimName", &GameControll::fadeInAnimName)
         .field("carEnterBtn", &GameControll::carEnterBtn)
         .field("heliEnterBtn", &GameControll::heliEnterBtn)
-        .field("gameControllPanel", &GameControll::gameControllPanel)
+        .field("gameControllPanel", &GameControll::gameControllPanel).required()
         .field("carCam", &GameControll::carCam)
         .field("carCanvas", &GameControll::carCanvas)
-        .field("pausePanel", &GameControll::pausePanel)
-        .field("gameOverPanel", &GameControll::gameOverPanel)
-        .field("gameWinPanel", &GameControll::gameWinPanel)
+        .field("pausePanel", &GameControll::pausePanel).required()
+        .field("gameOverPanel", &GameControll::gameOverPanel).required()
+        .field("gameWinPanel", &GameControll::gameWinPanel).required()
         .field("dropButton", &GameControll::dropButton)
         .field("dropBallButton", &GameControll::dropBallButton)
         .field("dropDartButton", &GameControll::dropDartButton)
         .field("dartPos", &GameControll::dartPos)
-        .field("volumeSlider", &GameControll::volumeSlider)
-        .field("sensitivitySlider", &GameControll::sensitivitySlider)
+        .field("volumeSlider", &GameControll::volumeSlider).required()
+        .field("sensitivitySlider", &GameControll::sensitivitySlider).required()
         .field("CurrentItem", &GameControll::CurrentItem)
-        .field("AdLoading", &GameControll::AdLoading)
-        .field("adPanel", &GameControll::adPanel)
+        .field("AdLoading", &GameControll::AdLoading).required()
+        .field("adPanel", &GameControll::adPanel).required()
         .field("dartPanel", &GameControll::dartPanel)
         .field("smallBallPanel", &GameControll::smallBallPanel)
         .field("ColorBookPanel", &GameControll::ColorBookPanel)
@@ -105,7 +105,7 @@ void GameControll::describe(engine::TypeBuilder<GameControll>& type) {
         .field("carPickups", &GameControll::carPickups)
         .field("PunishmentScene", &GameControll::PunishmentScene)
         .field("punishmentSlider", &GameControll::punishmentSlider)
-        .field("playerInteract", &GameControll::playerInteract)
+        .field("playerInteract", &GameControll::playerInteract).required()
         .field("punishAudioSource", &GameControll::punishAudioSource)
         .field("punishAudios", &GameControll::punishAudios)
         .field("punishMother", &GameControll::punishMother)
@@ -144,7 +144,6 @@ void GameControll::onCreate() {
     mediation = world().findFirst<Ads_Manager>();
     world().device().setScreenSleep(engine::ScreenSleep::NeverSleep);
     if (AudioManager* audio = AudioManager::Instance.get()) audio->PlayGameplayMusic();
-    ReportMissingReferences();
 }
 
 void GameControll::onFirstFrame() {
@@ -212,18 +211,18 @@ void GameControll::Respawn() {
         play(p->cameraAnimation, p->cameraIdleAnimName);
     }
     if (chaser) chaser->RestartEnemyStats();
-    ScreenFade(0);
+    ScreenFade(FadeStep::Uncover);
 }
 
-void GameControll::ScreenFade(int state) {
-    switch (state) {
-        case 0: play(fadeScreen, fadeOutAnimName); break;
-        case 1: play(fadeScreen, fadeInAnimName); break;
-        case 2:
+void GameControll::ScreenFade(FadeStep step) {
+    switch (step) {
+        case FadeStep::Uncover: play(fadeScreen, fadeOutAnimName); break;
+        case FadeStep::Cover: play(fadeScreen, fadeInAnimName); break;
+        case FadeStep::CatchInTheOpen:
             world().log().debug("Caught by Dorka");
             startRoutine(WaitKillAnim(kCatchInTheOpen));
             break;
-        case 3:
+        case FadeStep::CatchInHidePlace:
             world().log().debug("Caught by Dorka in a hiding place");
             startRoutine(WaitKillAnim(kCatchInHidePlace));
             break;
@@ -231,9 +230,9 @@ void GameControll::ScreenFade(int state) {
     }
 }
 
-void GameControll::ScreenBlood(int state) {
-    if (state == 1) play(bloodScreen, bloodPulsingAnimName);
-    else if (state == 0) play(bloodScreen, bloodFadeAnimName);
+void GameControll::ScreenBlood(BloodStep step) {
+    if (step == BloodStep::Pulse) play(bloodScreen, bloodPulsingAnimName);
+    else if (step == BloodStep::FadeAway) play(bloodScreen, bloodFadeAnimName);
 }
 
 // ---- the kill sequence -----------------------------------------------------------
@@ -396,25 +395,3 @@ void GameControll::UpdatePunishSlider() {
 
 // ---- scene data checks -------------------------------------------------------------------------
 
-void GameControll::ReportMissingReferences() const {
-    const std::pair<const char*, bool> required[] = {
-        {"player", static_cast<bool>(player)},
-        {"enemy", static_cast<bool>(enemy)},
-        {"playerSpawnPoint", static_cast<bool>(playerSpawnPoint)},
-        {"enemySpawnPoint", static_cast<bool>(enemySpawnPoint)},
-        {"dangerAmbient", static_cast<bool>(dangerAmbient)},
-        {"fadeScreen", static_cast<bool>(fadeScreen)},
-        {"bloodScreen", static_cast<bool>(bloodScreen)},
-        {"lifesCountScreen", static_cast<bool>(lifesCountScreen)},
-        {"gameControllPanel", static_cast<bool>(gameControllPanel)},
-        {"pausePanel", static_cast<bool>(pausePanel)},
-        {"gameOverPanel", static_cast<bool>(gameOverPanel)},
-        {"gameWinPanel", static_cast<bool>(gameWinPanel)},
-        {"volumeSlider", static_cast<bool>(volumeSlider)},
-        {"sensitivitySlider", static_cast<bool>(sensitivitySlider)},
-        {"AdLoading", static_cast<bool>(AdLoading)},
-        {"adPanel", static_cast<bool>(adPanel)},
-        {"playerInteract", static_cast<bool>(playerInteract)},
-    };
-    reportUnsetFields(required);
-}

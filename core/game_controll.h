@@ -36,6 +36,19 @@ class PlayerController;
 // progress and visited mission spots outlast a reload of the house.
 class GameControll : public engine::Component {
 public:
+    // The steps of the full-screen fade; scene data calls ScreenFade with these numbers.
+    enum class FadeStep : int {
+        Uncover = 0,           // plays fadeOutAnimName
+        Cover = 1,             // plays fadeInAnimName
+        CatchInTheOpen = 2,    // the kill sequence, 3 s before the cover
+        CatchInHidePlace = 3,  // the kill sequence, 4 s before the cover
+    };
+    // The steps of the blood overlay; scene data calls ScreenBlood with these numbers.
+    enum class BloodStep : int {
+        FadeAway = 0,  // plays bloodFadeAnimName
+        Pulse = 1,     // plays bloodPulsingAnimName
+    };
+
     int lifeCount = 0;
     engine::Ref<PlayerController> player;
     engine::Ref<Inventory> inventory;
@@ -108,8 +121,12 @@ public:
     void onFrame() override;
 
     void Respawn();
-    void ScreenFade(int state);
-    void ScreenBlood(int state);
+    // Any other number (from scene data) does nothing.
+    void ScreenFade(FadeStep step);
+    void ScreenBlood(BloodStep step);
+    // The scene-data calls: the number of a step.
+    void ScreenFade(int step) { ScreenFade(static_cast<FadeStep>(step)); }
+    void ScreenBlood(int step) { ScreenBlood(static_cast<BloodStep>(step)); }
     void GameOver();
     void GameWin();
     void MainMenuExit(int saveGame);
@@ -187,7 +204,6 @@ private:
     void PlaceBody(const engine::Ref<engine::Transform>& stand);
     // The view (playerInteract's transform) gets this local pitch and nothing else.
     void SetViewPitch(float degrees);
-    void ReportMissingReferences() const;
     void SetCursorForPlay(bool playing);
 
     bool pause = false;

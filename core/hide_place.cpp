@@ -15,9 +15,9 @@ constexpr engine::Vec2 kFreePitchWindow{-90, 90};
 
 void HidePlace::describe(engine::TypeBuilder<HidePlace>& type) {
     type.field("hidePlaceType", &HidePlace::hidePlaceType)
-        .field("enterPlace", &HidePlace::enterPlace)
-        .field("outPlace", &HidePlace::outPlace)
-        .field("enemyPosition", &HidePlace::enemyPosition)
+        .field("enterPlace", &HidePlace::enterPlace).required()
+        .field("outPlace", &HidePlace::outPlace).required()
+        .field("enemyPosition", &HidePlace::enemyPosition).required()
         .field("enemyAnimationState", &HidePlace::enemyAnimationState)
         .field("cameraAnimationName", &HidePlace::cameraAnimationName)
         .field("clampCameraX", &HidePlace::clampCameraX)
@@ -37,19 +37,13 @@ void HidePlace::onCreate() {
 
     const std::string where = sceneLocation();
     if (!player) world().log().error(where + ": no object tagged \"Player\" with a PlayerController; hiding here does nothing");
-    const std::pair<const char*, bool> required[] = {
-        {"enterPlace", static_cast<bool>(enterPlace)},
-        {"outPlace", static_cast<bool>(outPlace)},
-        {"enemyPosition", static_cast<bool>(enemyPosition)},
-    };
-    reportUnsetFields(required);
 }
 
 void HidePlace::Interact() {
     PlayerController* hider = player.get();
     if (!hider) return;
     hider->hidePlace = this;
-    hider->Hide(1);
+    hider->Hide(PlayerController::HideStep::Enter);
     if (const engine::Transform* enter = enterPlace.get()) {
         hider->transform().setPositionAndRotation(enter->position(), enter->rotation());
         // The names cross: clampCameraX is the yaw window, clampCameraY the pitch window.
@@ -74,7 +68,7 @@ void HidePlace::ExitHidePlace() {
     }
     hider->clampXaxis = kFreePitchWindow;
     hider->clampByY = false;
-    hider->Hide(0);
+    hider->Hide(PlayerController::HideStep::Leave);
     if (engine::ClipPlayer* clips = hidePlaceAnimation.get()) clips->play(hidePlaceUnhideAnimationName);
     engine::playClipAtPoint(world(), unhideSound, transform().position());
 }

@@ -2,7 +2,7 @@
 
 #include "core/door.h"
 #include "core/door_siders.h"
-#include "core/game_controll.h"
+#include "core/house.h"
 #include "core/interact_call_event.h"
 #include "core/inventory.h"
 #include "core/item.h"
@@ -35,13 +35,13 @@ void Interact::describe(engine::TypeBuilder<Interact>& type) {
     type.field("rayDistance", &Interact::rayDistance)
         .field("interactLayers", &Interact::interactLayers)
         .field("interactTag", &Interact::interactTag)
-        .field("inventory", &Interact::inventory)
-        .field("interactButton", &Interact::interactButton)
-        .field("interactButton2", &Interact::interactButton2)
-        .field("interactButton3", &Interact::interactButton3)
-        .field("interactTarget", &Interact::interactTarget)
-        .field("popupTextBg", &Interact::popupTextBg)
-        .field("popupText", &Interact::popupText)
+        .field("inventory", &Interact::inventory).required()
+        .field("interactButton", &Interact::interactButton).required()
+        .field("interactButton2", &Interact::interactButton2).required()
+        .field("interactButton3", &Interact::interactButton3).required()
+        .field("interactTarget", &Interact::interactTarget).required()
+        .field("popupTextBg", &Interact::popupTextBg).required()
+        .field("popupText", &Interact::popupText).required()
         .field("popupMsgs", &Interact::popupMsgs)
         .field("tease", &Interact::tease)
         .method("SpecificText", &Interact::SpecificText)
@@ -78,7 +78,7 @@ void Interact::SpecificText(const std::string& text) {
 }
 
 void Interact::QuestText() {
-    const int step = GameControll::questCount;
+    const int step = house::questStep();
     if (step < 0 || static_cast<std::size_t>(step) >= kQuestTexts.size()) return;
     SpecificText(std::string(kQuestTexts[static_cast<std::size_t>(step)]));
 }
@@ -138,12 +138,12 @@ void Interact::ShowActionsFor(const engine::Entity& target) const {
         ShowMissionButtonOf(*pickup);
     } else {
         icons(true, false, false);
-        SetMissionButtons(false, false, false, false);
+        house::showMissionButtons(false, false, false, false);
     }
 }
 
 void Interact::ShowNothingInReach() const {
-    SetMissionButtons(false, false, false, false);
+    house::showMissionButtons(false, false, false, false);
     setActive(interactButton3, false);
     setActive(interactButton, false);
     setActive(interactButton2, false);
@@ -153,22 +153,13 @@ void Interact::ShowNothingInReach() const {
 // The first set flag, in the order car, helicopter, gun, piano; none set leaves the buttons.
 void Interact::ShowMissionButtonOf(const MissionPickup& pickup) const {
     if (pickup.carPick)
-        SetMissionButtons(true, false, false, false);
+        house::showMissionButtons(true, false, false, false);
     else if (pickup.heliPick)
-        SetMissionButtons(false, true, false, false);
+        house::showMissionButtons(false, true, false, false);
     else if (pickup.gunPick)
-        SetMissionButtons(false, false, true, false);
+        house::showMissionButtons(false, false, true, false);
     else if (pickup.musicPick)
-        SetMissionButtons(false, false, false, true);
-}
-
-void Interact::SetMissionButtons(bool car, bool heli, bool gun, bool music) const {
-    const GameControll* house = GameControll::instance.get();
-    if (!house) return;
-    setActive(house->carEnterBtn, car);
-    setActive(house->heliEnterBtn, heli);
-    setActive(house->gunButton2, gun);
-    setActive(house->musicButton, music);
+        house::showMissionButtons(false, false, false, true);
 }
 
 void Interact::SetCrosshair(const engine::Color& colour) const {
@@ -228,7 +219,7 @@ void Interact::OpenLock(Lock& lock, Inventory& hand) const {
 void Interact::UseDoorSide(DoorSiders& side, Inventory& hand) {
     Door* door = side.genDoor.get();
     if (!door) return;
-    if (!door->isDoor && door->state != 1) ShowDrawerMessage();
+    if (!door->isDoor && door->state != Door::DoorState::OpenTowardA) ShowDrawerMessage();
     if (door->locked && hand.CurrentItemID == door->keyID) {
         hand.RemoveItem();
         door->UnlockDoor();
@@ -240,21 +231,15 @@ void Interact::UseDoorSide(DoorSiders& side, Inventory& hand) {
 
 void Interact::TakeThrowable(engine::Entity& target, Inventory& hand) const {
     if (hand.CurrentItem) hand.DropItem();
-    if (GameControll* house = GameControll::instance.get()) house->AddItem(&target);
+    house::holdThrowable(target);
 }
 
 // ---- scene data checks ----------------------------------------------------------------------
 
 void Interact::ReportMissingReferences() const {
+    // The required scene fields are reported by the engine; the player is found through the inventory.
     const std::pair<const char*, bool> required[] = {
-        {"inventory", static_cast<bool>(inventory)},
         {"player (a PlayerController on the entity of field 'inventory')", !inventory || static_cast<bool>(player)},
-        {"interactButton", static_cast<bool>(interactButton)},
-        {"interactButton2", static_cast<bool>(interactButton2)},
-        {"interactButton3", static_cast<bool>(interactButton3)},
-        {"interactTarget", static_cast<bool>(interactTarget)},
-        {"popupTextBg", static_cast<bool>(popupTextBg)},
-        {"popupText", static_cast<bool>(popupText)},
     };
     reportUnsetFields(required);
     if (popupMsgs.size() <= static_cast<std::size_t>(kFirstDrawerMessage))

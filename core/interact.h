@@ -67,7 +67,7 @@ public:
 
     // Restarts the popup background and shows `text` on it.
     void SpecificText(const std::string& text);
-    // The quest text of GameControll::questCount when it is 0 to 5; nothing otherwise.
+    // The quest text of the house's quest step when it is 0 to 5; nothing otherwise.
     void QuestText();
     void QuestTextTease();
     // The interactable entity in reach along the view, or none.
@@ -78,7 +78,6 @@ private:
     void ShowActionsFor(const engine::Entity& target) const;
     void ShowNothingInReach() const;
     void ShowMissionButtonOf(const MissionPickup& pickup) const;
-    void SetMissionButtons(bool car, bool heli, bool gun, bool music) const;
     void SetCrosshair(const engine::Color& colour) const;
     // The unlimited ray on the default ray layers: green on a balloon, white on nothing.
     void CheckBalloonInView() const;

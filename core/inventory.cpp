@@ -2,7 +2,7 @@
 
 #include <glm/geometric.hpp>
 
-#include "core/game_controll.h"
+#include "core/house.h"
 #include "core/item.h"
 #include "core/items_database.h"
 #include "engine/entity.h"
@@ -28,11 +28,11 @@ engine::Vec3 throwDirection(const engine::Transform& camera) {
 }  // namespace
 
 void Inventory::describe(engine::TypeBuilder<Inventory>& type) {
-    type.field("handsPos", &Inventory::handsPos)
-        .field("database", &Inventory::database)
+    type.field("handsPos", &Inventory::handsPos).required()
+        .field("database", &Inventory::database).required()
         .field("itemCameraLayerID", &Inventory::itemCameraLayerID)
         .field("itemLayerID", &Inventory::itemLayerID)
-        .field("DropButton", &Inventory::DropButton)
+        .field("DropButton", &Inventory::DropButton).required()
         .method("DropItem", &Inventory::DropItem)
         .method("RemoveItem", &Inventory::RemoveItem)
         .method("PlayItemAnim", &Inventory::PlayItemAnim);
@@ -47,7 +47,6 @@ void Inventory::describe(engine::TypeBuilder<Inventory>& type) {
 void Inventory::onCreate() {
     SetDropIcon(false);
     CurrentItemID = -1;
-    ReportMissingReferences();
 }
 
 // ---- taking, dropping, removing -----------------------------------------------------------
@@ -69,7 +68,7 @@ void Inventory::AddItem(int ID, engine::Entity& ItemGO) {
     HoldInHand(ItemGO, *hand);
     ItemGO.setLayer(itemCameraLayerID);
     SetDropIcon(true);
-    if (GameControll* house = GameControll::instance.get()) house->OnGunDeactivate();
+    house::putGunAway();
 }
 
 void Inventory::DropItem() {
@@ -154,9 +153,9 @@ engine::ClipPlayer* Inventory::HandClips() const {
 void Inventory::AdvanceQuestOnKey(const engine::Entity& item) const {
     const Item* key = item.component<Item>();
     if (!key || !isQuestKey(key->itemID)) return;
-    GameControll::questCount += 1;
-    if (GameControll* house = GameControll::instance.get()) house->ShowQuest();
-    world().log().error("Quest Increase : " + std::to_string(GameControll::questCount));
+    house::setQuestStep(house::questStep() + 1);
+    house::showQuest();
+    world().log().error("Quest Increase : " + std::to_string(house::questStep()));
 }
 
 void Inventory::HoldInHand(engine::Entity& item, engine::Transform& hand) {
@@ -191,11 +190,3 @@ void Inventory::ReportOnce(const std::string& key, const std::string& text) {
     world().log().error(sceneLocation() + ": " + text);
 }
 
-void Inventory::ReportMissingReferences() const {
-    const std::pair<const char*, bool> required[] = {
-        {"database", static_cast<bool>(database)},
-        {"handsPos", !handsPos.empty()},
-        {"DropButton", static_cast<bool>(DropButton)},
-    };
-    reportUnsetFields(required);
-}

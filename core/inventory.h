@@ -66,7 +66,6 @@ private:
     void SetDropIcon(bool shown) const;
     // Logs `text` at error level the first time `key` is reported.
     void ReportOnce(const std::string& key, const std::string& text);
-    void ReportMissingReferences() const;
 
     std::set<std::string> reported_;
 };

@@ -18,7 +18,7 @@ void Lock::describe(engine::TypeBuilder<Lock>& type) {
         .field("unlockAnim", &Lock::unlockAnim)
         .field("playItemAnim", &Lock::playItemAnim)
         .field("itemAnimation", &Lock::itemAnimation)
-        .field("unlockSound", &Lock::unlockSound)
+        .field("unlockSound", &Lock::unlockSound).required("that sound is skipped")
         .method("UnlockLock", &Lock::UnlockLock)
         .method("UnlockEvent", &Lock::UnlockEvent)
         .method("LoadState", &Lock::LoadState);
@@ -53,5 +53,4 @@ void Lock::ReportMissingReferences() const {
     const std::string where = sceneLocation();
     if (!entity().component<engine::RigidBody>())
         world().log().error(where + ": its entity has no RigidBody; the lock will not fall when it opens");
-    if (!unlockSound) world().log().error(where + ": field 'unlockSound' is not set; that sound is skipped");
 }

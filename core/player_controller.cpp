@@ -42,14 +42,14 @@ void showImage(const engine::Ref<engine::Image>& image, bool shown) {
 }  // namespace
 
 void PlayerController::describe(engine::TypeBuilder<PlayerController>& type) {
-    type.field("gameControll", &PlayerController::gameControll)
+    type.field("gameControll", &PlayerController::gameControll).required()
         .field("walkSpeed", &PlayerController::walkSpeed)
         .field("crouchSpeed", &PlayerController::crouchSpeed)
         .field("locked", &PlayerController::locked)
         .field("lockedMovement", &PlayerController::lockedMovement)
         .field("mouseSensetivity", &PlayerController::mouseSensetivity)
-        .field("cameraTransform", &PlayerController::cameraTransform)
-        .field("cameraAnimation", &PlayerController::cameraAnimation)
+        .field("cameraTransform", &PlayerController::cameraTransform).required()
+        .field("cameraAnimation", &PlayerController::cameraAnimation).required()
         .field("cameraHitAnimName", &PlayerController::cameraHitAnimName)
         .field("cameraIdleAnimName", &PlayerController::cameraIdleAnimName)
         .field("cameraMoveAnimName", &PlayerController::cameraMoveAnimName)
@@ -63,12 +63,12 @@ void PlayerController::describe(engine::TypeBuilder<PlayerController>& type) {
         .field("clampXaxis", &PlayerController::clampXaxis)
         .field("clampYaxis", &PlayerController::clampYaxis)
         .field("legsFixTime", &PlayerController::legsFixTime)
-        .field("imageStand", &PlayerController::imageStand)
-        .field("imageCrouch", &PlayerController::imageCrouch)
-        .field("imageExitHidePlace", &PlayerController::imageExitHidePlace)
+        .field("imageStand", &PlayerController::imageStand).required()
+        .field("imageCrouch", &PlayerController::imageCrouch).required()
+        .field("imageExitHidePlace", &PlayerController::imageExitHidePlace).required()
         .field("footSteps", &PlayerController::footSteps)
         .field("legBreakSound", &PlayerController::legBreakSound)
-        .field("playerInteract", &PlayerController::playerInteract)
+        .field("playerInteract", &PlayerController::playerInteract).required()
         .method("FootStepPlay", &PlayerController::FootStepPlay);
     // The capsule takes these heights; a negative one cannot be shaped.
     type.check([](PlayerController& player, const engine::LoadContext& ctx) {
@@ -249,7 +249,7 @@ float PlayerController::CheckDistance() {
 }
 
 void PlayerController::PlayerLegsBreak() {
-    if (GameControll* house = gameControll.get()) house->ScreenBlood(1);
+    if (GameControll* house = gameControll.get()) house->ScreenBlood(GameControll::BloodStep::Pulse);
     lockedMovement = true;
     crouch = true;
     moveSpeed = crouchSpeed;
@@ -263,13 +263,13 @@ void PlayerController::PlayerLegsBreak() {
 engine::Routine PlayerController::WaitLegsFix() {
     co_await engine::waitSeconds(legsFixTime);
     lockedMovement = false;
-    if (GameControll* house = gameControll.get()) house->ScreenBlood(0);
+    if (GameControll* house = gameControll.get()) house->ScreenBlood(GameControll::BloodStep::FadeAway);
 }
 
 // ---- hiding and catches ------------------------------------------------------------------
 
-void PlayerController::Hide(int state) {
-    if (state == 1) {
+void PlayerController::Hide(HideStep step) {
+    if (step == HideStep::Enter) {
         if (GameControll* house = gameControll.get())
             if (Enemy* chaser = house->enemy.get(); chaser && chaser->seePlayer) chaser->SendHidePlace();
         stopAllRoutines();  // a pending leg recovery is cancelled
@@ -289,11 +289,11 @@ void PlayerController::Hide(int state) {
     ShowStandIcons(true);
 }
 
-void PlayerController::CatchPlayer(int state, const std::string& camHitName) {
+void PlayerController::CatchPlayer(CatchStep step, const std::string& camHitName) {
     GameControll* house = gameControll.get();
     engine::ClipPlayer* clips = cameraAnimation.get();
-    switch (state) {
-        case 1:  // the chaser reaches the player, or pulls the player out of a chest
+    switch (step) {
+        case CatchStep::Reached:
             stopAllRoutines();
             DropHouseItem();
             locked = true;
@@ -303,21 +303,21 @@ void PlayerController::CatchPlayer(int state, const std::string& camHitName) {
             moveSpeed = walkSpeed;
             ShowStandIcons(true);
             break;
-        case 2:  // the strike in the open
+        case CatchStep::Struck:
             if (clips) clips->play(cameraHitAnimName);
-            if (house) house->ScreenFade(2);
+            if (house) house->ScreenFade(GameControll::FadeStep::CatchInTheOpen);
             break;
-        case 3:  // the catch in a bed: height and camera offset stay
+        case CatchStep::CaughtInBed:  // height and camera offset stay
             if (clips) clips->play(camHitName);
             DropHouseItem();
             locked = true;
             crouch = false;
             moveSpeed = walkSpeed;
             ShowStandIcons(true);
-            if (house) house->ScreenFade(3);
+            if (house) house->ScreenFade(GameControll::FadeStep::CatchInHidePlace);
             break;
-        case 4:  // the strike animation reaches its sound
-            if (house) house->ScreenBlood(0);
+        case CatchStep::StrikeSound:
+            if (house) house->ScreenBlood(GameControll::BloodStep::FadeAway);
             break;
         default:
             break;
@@ -412,19 +412,14 @@ void PlayerController::DropHouseItem() {
 
 void PlayerController::ReportMissingReferences() const {
     const engine::ClipPlayer* clips = cameraAnimation.get();
+    // The required scene fields are reported by the engine; these are found
+    // on the player object or named in a clip player.
     const std::pair<const char*, bool> required[] = {
-        {"gameControll", static_cast<bool>(gameControll)},
         {"characterController (a CharacterController on the player object)", static_cast<bool>(characterController)},
         {"AS (an AudioSource on the player object)", static_cast<bool>(AS)},
-        {"cameraTransform", static_cast<bool>(cameraTransform)},
-        {"cameraAnimation", clips != nullptr},
         {"cameraIdleAnimName (a clip of cameraAnimation)", !clips || clips->hasClip(cameraIdleAnimName)},
         {"cameraMoveAnimName (a clip of cameraAnimation)", !clips || clips->hasClip(cameraMoveAnimName)},
         {"cameraHitAnimName (a clip of cameraAnimation)", !clips || clips->hasClip(cameraHitAnimName)},
-        {"imageStand", static_cast<bool>(imageStand)},
-        {"imageCrouch", static_cast<bool>(imageCrouch)},
-        {"imageExitHidePlace", static_cast<bool>(imageExitHidePlace)},
-        {"playerInteract", static_cast<bool>(playerInteract)},
     };
     reportUnsetFields(required);
 }

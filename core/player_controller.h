@@ -82,8 +82,18 @@ public:
     void onTriggerEnter(engine::Collider& other) override;
     void onTriggerExit(engine::Collider& other) override;
 
-    void Hide(int state);
-    void CatchPlayer(int state, const std::string& camHitName = {});
+    // The numbers the chaser's catch steps and the hide places use.
+    enum class HideStep : int { Leave = 0, Enter = 1 };
+    enum class CatchStep : int {
+        Reached = 1,      // the chaser reaches the player, or pulls the player out of a chest
+        Struck = 2,       // the strike in the open
+        CaughtInBed = 3,  // the catch in a bed; camHitName is its camera clip
+        StrikeSound = 4,  // the strike animation reaches its sound
+    };
+
+    void Hide(HideStep step);
+    // Any other number does nothing.
+    void CatchPlayer(CatchStep step, const std::string& camHitName = {});
     void SetCrouch();
     float CheckDistance();
     void PlayerLegsBreak();

@@ -19,7 +19,7 @@ constexpr float kNextToEmptySquared = 0.1f;
 }  // namespace
 
 void Puzzle::describe(engine::TypeBuilder<Puzzle>& type) {
-    type.field("emptyPuzzle", &Puzzle::emptyPuzzle)
+    type.field("emptyPuzzle", &Puzzle::emptyPuzzle).required("no block can move")
         .field("blocks", &Puzzle::blocks)
         .field("SolvedEvent", &Puzzle::SolvedEvent)
         .field("randomize", &Puzzle::randomize)
@@ -87,7 +87,6 @@ void Puzzle::Shuffle() {
 
 void Puzzle::ReportMissingReferences() const {
     const std::string where = sceneLocation();
-    if (!emptyPuzzle) world().log().error(where + ": field 'emptyPuzzle' is not set; no block can move");
     for (std::size_t i = 0; i < blocks.size(); ++i)
         if (!blocks[i])
             world().log().error(where + ": field 'blocks[" + std::to_string(i) + "]' is not set; the puzzle cannot be solved");

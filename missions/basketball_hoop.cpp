@@ -11,7 +11,7 @@ constexpr const char* kBallTag = "Interact";
 }  // namespace
 
 void BasketballHoop::describe(engine::TypeBuilder<BasketballHoop>& type) {
-    type.field("hoops", &BasketballHoop::hoops).field("confetti", &BasketballHoop::confetti);
+    type.field("hoops", &BasketballHoop::hoops).field("confetti", &BasketballHoop::confetti).required("a ball shows no confetti");
 }
 
 void BasketballHoop::onCreate() { ReportMissingReferences(); }
@@ -38,5 +38,4 @@ void BasketballHoop::ReportMissingReferences() const {
     if (hoops.empty()) world().log().error(where + ": field 'hoops' is empty; a ball lights nothing");
     for (std::size_t i = 0; i < hoops.size(); ++i)
         if (!hoops[i]) world().log().error(where + ": field 'hoops[" + std::to_string(i) + "]' is not set; it is skipped");
-    if (!confetti) world().log().error(where + ": field 'confetti' is not set; a ball shows no confetti");
 }

@@ -8,14 +8,12 @@
 #include "presentation/audio_source.h"
 
 void GunScript::describe(engine::TypeBuilder<GunScript>& type) {
-    type.field("bullet", &GunScript::bullet)
+    type.field("bullet", &GunScript::bullet).required()
         .field("bulletForce", &GunScript::bulletForce)
-        .field("bulletPos", &GunScript::bulletPos)
-        .field("audio", &GunScript::audio);
+        .field("bulletPos", &GunScript::bulletPos).required()
+        .field("audio", &GunScript::audio).required();
     type.method("Fire", &GunScript::Fire);
 }
-
-void GunScript::onCreate() { ReportMissingReferences(); }
 
 void GunScript::Fire() {
     engine::Entity* templateEntity = bullet.get();
@@ -28,11 +26,3 @@ void GunScript::Fire() {
         body->addForce(muzzle->forward() * bulletForce, engine::ForceMode::Impulse);
 }
 
-void GunScript::ReportMissingReferences() const {
-    const std::pair<const char*, bool> required[] = {
-        {"bullet", static_cast<bool>(bullet)},
-        {"bulletPos", static_cast<bool>(bulletPos)},
-        {"audio", static_cast<bool>(audio)},
-    };
-    reportUnsetFields(required);
-}

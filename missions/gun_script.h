@@ -26,10 +26,5 @@ public:
 
     static void describe(engine::TypeBuilder<GunScript>& type);
 
-    void onCreate() override;
-
     void Fire();
-
-private:
-    void ReportMissingReferences() const;
 };

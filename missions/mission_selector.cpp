@@ -16,10 +16,10 @@ constexpr const char* kCompletionMethod = "MissionCompleted";
 }
 
 void MissionSelector::describe(engine::TypeBuilder<MissionSelector>& type) {
-    type.field("missionText", &MissionSelector::missionText)
-        .field("missionButtons", &MissionSelector::missionButtons)
+    type.field("missionText", &MissionSelector::missionText).required()
+        .field("missionButtons", &MissionSelector::missionButtons).required()
         .field("missionStatement", &MissionSelector::missionStatement)
-        .field("handImage", &MissionSelector::handImage)
+        .field("handImage", &MissionSelector::handImage).required()
         .method("MissionCompleted", &MissionSelector::MissionCompleted);
 }
 
@@ -108,13 +108,6 @@ void MissionSelector::MissionCompleted() {
 
 void MissionSelector::ReportMissingReferences() const {
     engine::Log& log = world().log();
-    const std::pair<const char*, bool> required[] = {
-        {"missionText", static_cast<bool>(missionText)},
-        {"missionButtons", !missionButtons.empty()},
-        {"handImage", static_cast<bool>(handImage)},
-    };
-    for (const auto& [field, present] : required)
-        if (!present) log.error(sceneLocation() + ": field '" + field + "' is not set; what needs it is skipped");
     for (std::size_t i = 0; i < missionButtons.size(); ++i)
         if (!missionButtons[i])
             log.error(sceneLocation() + ": field 'missionButtons[" + std::to_string(i) +

@@ -13,12 +13,7 @@ constexpr const char* kBottleTag = "bottles";
 }  // namespace
 
 void ToyBullet::describe(engine::TypeBuilder<ToyBullet>& type) {
-    type.field("Particle", &ToyBullet::Particle).field("isCollided", &ToyBullet::isCollided);
-}
-
-void ToyBullet::onCreate() {
-    const std::pair<const char*, bool> required[] = {{"Particle", static_cast<bool>(Particle)}};
-    reportUnsetFields(required, "its hits show no effect");
+    type.field("Particle", &ToyBullet::Particle).required("its hits show no effect").field("isCollided", &ToyBullet::isCollided);
 }
 
 // Both tests run in this order; the first that scores blocks the second.

@@ -28,7 +28,6 @@ public:
 
     static void describe(engine::TypeBuilder<ToyBullet>& type);
 
-    void onCreate() override;
     void onCollisionEnter(const engine::Contact& contact) override;
 
 private:

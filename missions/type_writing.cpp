@@ -10,15 +10,13 @@
 #include "presentation/text.h"
 
 void TypeWriting::describe(engine::TypeBuilder<TypeWriting>& type) {
-    type.field("missionbottom", &TypeWriting::missionbottom)
+    type.field("missionbottom", &TypeWriting::missionbottom).required()
         .field("bottomstatements", &TypeWriting::bottomstatements)
-        .field("audioProvider", &TypeWriting::audioProvider)
-        .field("audioClip", &TypeWriting::audioClip)
+        .field("audioProvider", &TypeWriting::audioProvider).required()
+        .field("audioClip", &TypeWriting::audioClip).required()
         .field("PlayBtn", &TypeWriting::PlayBtn)
         .method("skipstartstatement", &TypeWriting::skipstartstatement);
 }
-
-void TypeWriting::onCreate() { ReportMissingReferences(); }
 
 void TypeWriting::onEnable() {
     // Shown again only by the scene data.
@@ -80,11 +78,3 @@ void TypeWriting::click() const {
     if (engine::AudioSource* source = audioProvider.get(); source && audioClip) source->playOneShot(audioClip);
 }
 
-void TypeWriting::ReportMissingReferences() const {
-    const std::pair<const char*, bool> required[] = {
-        {"missionbottom", static_cast<bool>(missionbottom)},
-        {"audioProvider", static_cast<bool>(audioProvider)},
-        {"audioClip", static_cast<bool>(audioClip)},
-    };
-    reportUnsetFields(required);
-}

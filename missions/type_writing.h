@@ -30,7 +30,6 @@ public:
 
     static void describe(engine::TypeBuilder<TypeWriting>& type);
 
-    void onCreate() override;
     void onEnable() override;
     void onFirstFrame() override;
 
@@ -47,5 +46,4 @@ private:
     engine::Routine missionbottomread();
     void show(const std::string& text) const;
     void click() const;
-    void ReportMissingReferences() const;
 };

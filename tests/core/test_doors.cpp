@@ -169,7 +169,7 @@ TEST_F(DoorTest, StateAndSideChooseClipSoundAndNewState) {
     for (const Case& c : cases) {
         SCOPED_TRACE("state " + std::to_string(c.state) + ", side " + std::to_string(c.sideID));
         settle();
-        door().state = c.state;
+        door().state = static_cast<Door::DoorState>(c.state);
         side("SideB").doorSideID = c.sideID;
         side("SideB").InteractWithDoor();
         EXPECT_EQ(door().state, c.newState);
@@ -329,7 +329,7 @@ TEST_F(DoorTest, LoadStateShowsTheSavedOpeningAndFreesTheBody) {
     for (const Case& c : {Case{0, ""}, Case{1, "OpenA"}, Case{2, "OpenB"}, Case{4, ""}}) {
         SCOPED_TRACE(c.state);
         load(houseScene());
-        door().state = c.state;
+        door().state = static_cast<Door::DoorState>(c.state);
         door().LoadState();
         EXPECT_EQ(clip(), c.clip);
         EXPECT_FALSE(body("Door").isKinematic());

@@ -351,7 +351,7 @@ TEST_F(EnemyTest, HearingNeedsAMovingVisiblePlayerWithinTheRangeHalvedWhenCrouch
     };
     for (const Case& c : cases) {
         enemy().lastSawPoint = Vec3(0);
-        enemy().searchState = 0;
+        enemy().searchState = Enemy::SearchState::Free;
         placeDorka(0, 0);
         const float dy = kPlayerHeight - rootHeight;
         placePlayer(0, -std::sqrt(c.distance * c.distance - dy * dy));
@@ -503,7 +503,7 @@ TEST_F(EnemyTest, ANoiseIsIgnoredWhileSheSeesThePlayerAndOtherwiseResetsTheSearc
     h.step();
     ASSERT_FALSE(enemy().seePlayer);
     for (int state : {1, 2}) {
-        enemy().searchState = state;
+        enemy().searchState = static_cast<Enemy::SearchState>(state);
         enemy().CallEnemy({5, 0.5f, -5});
         EXPECT_EQ(enemy().searchState, 0);
         EXPECT_NEAR(enemy().lastSawPoint.x, 5, 0.05f);

@@ -374,7 +374,7 @@ TEST_F(InteractTest, ADrawerShowsADrawerMessageUnlessItIsOpenTowardSideA) {
     };
     for (const Case& c : {Case{0, 1, true}, Case{2, 0, true}, Case{1, 0, false}}) {
         load({doorAt("Drawer", 0, {{"isDoor", false}})});
-        h.component<Door>("Drawer").state = c.state;
+        h.component<Door>("Drawer").state = static_cast<Door::DoorState>(c.state);
         h.component<engine::Text>("PopupText").setText("");
         press();
         EXPECT_EQ(h.component<Door>("Drawer").state, c.stateAfter) << "state " << c.state;

@@ -525,7 +525,7 @@ TEST_F(PlayerScene, CatchStatesCarryOutThePlayersSideOfTheCatch) {
         settle();
         PlayerController& p = player();
         p.PlayerLegsBreak();
-        p.CatchPlayer(c.state, "BedHit");
+        p.CatchPlayer(static_cast<PlayerController::CatchStep>(c.state), "BedHit");
         EXPECT_EQ(p.locked, c.locked) << c.state;
         EXPECT_EQ(p.crouch, c.crouched) << c.state;
         EXPECT_FLOAT_EQ(p.moveSpeed, c.moveSpeed) << c.state;
