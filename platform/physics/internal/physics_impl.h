@@ -1,13 +1,17 @@
 #pragma once
 
+#ifndef DORKA_PHYSICS_INTERNAL
+#error "physics/internal/ is private to the physics library: include the public physics headers instead"
+#endif
+
 // The inside of PhysicsWorld. Private to the physics library.
 
 #include <memory>
 #include <vector>
 
-#include "physics/bullet_space.h"
-#include "physics/contact_tracker.h"
-#include "physics/physics_slots.h"
+#include "physics/internal/bullet_space.h"
+#include "physics/internal/contact_tracker.h"
+#include "physics/internal/physics_slots.h"
 #include "physics/physics_world.h"
 
 namespace engine {

@@ -1,5 +1,9 @@
 #pragma once
 
+#ifndef DORKA_PHYSICS_INTERNAL
+#error "physics/internal/ is private to the physics library: include the public physics headers instead"
+#endif
+
 // World-space triangles of the colliders that the navigation build takes.
 // Private to the physics library.
 

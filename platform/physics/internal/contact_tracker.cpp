@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/entity.h"
-#include "physics/bullet_math.h"
+#include "physics/internal/bullet_math.h"
 #include "physics/character_controller.h"
 #include "physics/collider.h"
 #include "physics/rigid_body.h"

@@ -1,5 +1,9 @@
 #pragma once
 
+#ifndef DORKA_PHYSICS_INTERNAL
+#error "physics/internal/ is private to the physics library: include the public physics headers instead"
+#endif
+
 // Where colliders and bodies are in the world, read from their transforms.
 // Private to the physics library.
 

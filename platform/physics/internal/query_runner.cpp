@@ -6,9 +6,9 @@
 #include <cmath>
 
 #include "engine/entity.h"
-#include "physics/bullet_math.h"
+#include "physics/internal/bullet_math.h"
 #include "physics/collider.h"
-#include "physics/ray_tracer.h"
+#include "physics/internal/ray_tracer.h"
 #include "physics/rigid_body.h"
 
 namespace engine::detail {

@@ -1,10 +1,14 @@
 #pragma once
 
+#ifndef DORKA_PHYSICS_INTERNAL
+#error "physics/internal/ is private to the physics library: include the public physics headers instead"
+#endif
+
 // Moves a character controller's capsule: collide and slide, steps, slopes.
 // Private to the physics library.
 
 #include "physics/character_controller.h"
-#include "physics/physics_impl.h"
+#include "physics/internal/physics_impl.h"
 
 namespace engine::detail {
 

@@ -1,5 +1,9 @@
 #pragma once
 
+#ifndef DORKA_PHYSICS_INTERNAL
+#error "physics/internal/ is private to the physics library: include the public physics headers instead"
+#endif
+
 // Ray tests against the Bullet world, as btCollisionWorld::rayTest does them,
 // with boxes, spheres and capsules (walls, floors, doors, props and
 // characters) answered exactly here instead of by Bullet's general convex

@@ -1,12 +1,16 @@
 #pragma once
 
+#ifndef DORKA_PHYSICS_INTERNAL
+#error "physics/internal/ is private to the physics library: include the public physics headers instead"
+#endif
+
 // Ray casts, sphere casts and overlap tests against the physics world.
 // Private to the physics library.
 
 #include <optional>
 #include <vector>
 
-#include "physics/physics_impl.h"
+#include "physics/internal/physics_impl.h"
 
 namespace engine::detail {
 

@@ -1,5 +1,9 @@
 #pragma once
 
+#ifndef DORKA_PHYSICS_INTERNAL
+#error "physics/internal/ is private to the physics library: include the public physics headers instead"
+#endif
+
 // Turns Bullet's contact manifolds into enter, stay and exit steps and
 // delivers them. Private to the physics library.
 
@@ -10,7 +14,7 @@
 #include <vector>
 
 #include "physics/contact.h"
-#include "physics/physics_slots.h"
+#include "physics/internal/physics_slots.h"
 
 namespace engine::detail {
 

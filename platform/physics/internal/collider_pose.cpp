@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "engine/entity.h"
-#include "physics/bullet_math.h"
+#include "physics/internal/bullet_math.h"
 #include "physics/character_controller.h"
-#include "physics/physics_slots.h"
+#include "physics/internal/physics_slots.h"
 #include "physics/terrain.h"
 
 namespace engine::detail {

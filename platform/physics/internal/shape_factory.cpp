@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "physics/bullet_math.h"
+#include "physics/internal/bullet_math.h"
 
 namespace engine::detail {
 

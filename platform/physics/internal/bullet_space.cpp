@@ -2,7 +2,7 @@
 
 #include "engine/entity.h"
 #include "physics/collider.h"
-#include "physics/physics_slots.h"
+#include "physics/internal/physics_slots.h"
 
 namespace engine::detail {
 

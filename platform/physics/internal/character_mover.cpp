@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "engine/entity.h"
-#include "physics/bullet_math.h"
-#include "physics/collider_pose.h"
-#include "physics/ray_tracer.h"
+#include "physics/internal/bullet_math.h"
+#include "physics/internal/collider_pose.h"
+#include "physics/internal/ray_tracer.h"
 
 namespace engine::detail {
 

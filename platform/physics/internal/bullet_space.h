@@ -1,5 +1,9 @@
 #pragma once
 
+#ifndef DORKA_PHYSICS_INTERNAL
+#error "physics/internal/ is private to the physics library: include the public physics headers instead"
+#endif
+
 // The Bullet objects behind one physics world. Private to the physics library.
 
 #include <BulletCollision/BroadphaseCollision/btDbvt.h>

@@ -1,5 +1,9 @@
 #pragma once
 
+#ifndef DORKA_PHYSICS_INTERNAL
+#error "physics/internal/ is private to the physics library: include the public physics headers instead"
+#endif
+
 // Conversions between the engine's glm values and Bullet's. Private to the
 // physics library.
 

@@ -1,5 +1,9 @@
 #pragma once
 
+#ifndef DORKA_PHYSICS_INTERNAL
+#error "physics/internal/ is private to the physics library: include the public physics headers instead"
+#endif
+
 // The inside of NavigationWorld. Private to the physics library.
 
 #include <DetourCrowd.h>
@@ -12,7 +16,7 @@
 
 #include "physics/navigation_surface.h"
 #include "physics/navigation_world.h"
-#include "physics/navmesh_builder.h"
+#include "physics/internal/navmesh_builder.h"
 
 namespace engine {
 
