@@ -1,4 +1,4 @@
-#include "services/ad_activity_log.h"
+#include "services/internal/ad_activity_log.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "services/callback_delivery.h"
+#include "services/internal/callback_delivery.h"
 
 #include "engine/main_thread_queue.h"
 

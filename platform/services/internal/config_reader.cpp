@@ -1,4 +1,4 @@
-#include "services/config_reader.h"
+#include "services/internal/config_reader.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "services/direct_network_shared.h"
+#include "services/internal/direct_network_shared.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,12 +1,16 @@
 #pragma once
 
+#ifndef DORKA_SERVICES_INTERNAL
+#error "services/internal/ is private to the services library: include the public services headers instead"
+#endif
+
 #include <string>
 
-#include "services/ad_activity_log.h"
+#include "services/internal/ad_activity_log.h"
 #include "services/ad_script.h"
 #include "services/direct_ads.h"
-#include "services/full_screen_presenter.h"
-#include "services/service_environment.h"
+#include "services/internal/full_screen_presenter.h"
+#include "services/internal/service_environment.h"
 #include "services/unit_names.h"
 
 namespace engine::services {

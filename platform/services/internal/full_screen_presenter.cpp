@@ -1,4 +1,4 @@
-#include "services/full_screen_presenter.h"
+#include "services/internal/full_screen_presenter.h"
 
 namespace engine::services {
 

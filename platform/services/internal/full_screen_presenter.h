@@ -1,5 +1,9 @@
 #pragma once
 
+#ifndef DORKA_SERVICES_INTERNAL
+#error "services/internal/ is private to the services library: include the public services headers instead"
+#endif
+
 #include <deque>
 #include <functional>
 #include <mutex>

@@ -1,12 +1,16 @@
 #pragma once
 
+#ifndef DORKA_SERVICES_INTERNAL
+#error "services/internal/ is private to the services library: include the public services headers instead"
+#endif
+
 #include <algorithm>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
 
-#include "services/callback_delivery.h"
+#include "services/internal/callback_delivery.h"
 
 namespace engine::services {
 

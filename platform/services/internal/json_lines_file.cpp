@@ -1,4 +1,4 @@
-#include "services/json_lines_file.h"
+#include "services/internal/json_lines_file.h"
 
 #include <system_error>
 

@@ -1,8 +1,12 @@
 #pragma once
 
+#ifndef DORKA_SERVICES_INTERNAL
+#error "services/internal/ is private to the services library: include the public services headers instead"
+#endif
+
 #include <memory>
 
-#include "services/callback_delivery.h"
+#include "services/internal/callback_delivery.h"
 #include "services/service_scheduler.h"
 
 namespace engine {

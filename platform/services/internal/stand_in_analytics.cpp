@@ -1,4 +1,4 @@
-#include "services/stand_in_analytics.h"
+#include "services/internal/stand_in_analytics.h"
 
 #include <algorithm>
 #include <cctype>

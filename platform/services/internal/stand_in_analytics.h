@@ -1,5 +1,9 @@
 #pragma once
 
+#ifndef DORKA_SERVICES_INTERNAL
+#error "services/internal/ is private to the services library: include the public services headers instead"
+#endif
+
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -8,8 +12,8 @@
 
 #include "services/analytics.h"
 #include "services/analytics_controls.h"
-#include "services/json_lines_file.h"
-#include "services/service_environment.h"
+#include "services/internal/json_lines_file.h"
+#include "services/internal/service_environment.h"
 #include "services/unit_names.h"
 
 namespace engine::services {

@@ -1,4 +1,4 @@
-#include "services/stand_in_android_bridge.h"
+#include "services/internal/stand_in_android_bridge.h"
 
 namespace engine::services {
 

@@ -1,4 +1,4 @@
-#include "services/stand_in_attribution.h"
+#include "services/internal/stand_in_attribution.h"
 
 #include "services/service_error.h"
 

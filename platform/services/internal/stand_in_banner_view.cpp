@@ -1,4 +1,4 @@
-#include "services/stand_in_banner_view.h"
+#include "services/internal/stand_in_banner_view.h"
 
 namespace engine::services {
 

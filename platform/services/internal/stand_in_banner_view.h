@@ -1,13 +1,17 @@
 #pragma once
 
+#ifndef DORKA_SERVICES_INTERNAL
+#error "services/internal/ is private to the services library: include the public services headers instead"
+#endif
+
 #include <array>
 #include <memory>
 #include <mutex>
 #include <string>
 
 #include "services/direct_ads.h"
-#include "services/direct_network_shared.h"
-#include "services/handler_list.h"
+#include "services/internal/direct_network_shared.h"
+#include "services/internal/handler_list.h"
 
 namespace engine::services {
 

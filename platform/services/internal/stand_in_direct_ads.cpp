@@ -1,6 +1,6 @@
-#include "services/stand_in_direct_ads.h"
+#include "services/internal/stand_in_direct_ads.h"
 
-#include "services/stand_in_full_screen_ad.h"
+#include "services/internal/stand_in_full_screen_ad.h"
 
 namespace engine::services {
 

@@ -1,13 +1,17 @@
 #pragma once
 
+#ifndef DORKA_SERVICES_INTERNAL
+#error "services/internal/ is private to the services library: include the public services headers instead"
+#endif
+
 #include <memory>
 #include <mutex>
 #include <vector>
 
 #include "services/direct_ads.h"
 #include "services/direct_controls.h"
-#include "services/direct_network_shared.h"
-#include "services/stand_in_banner_view.h"
+#include "services/internal/direct_network_shared.h"
+#include "services/internal/stand_in_banner_view.h"
 
 namespace engine::services {
 

@@ -1,4 +1,4 @@
-#include "services/stand_in_full_screen_ad.h"
+#include "services/internal/stand_in_full_screen_ad.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "services/stand_in_mediation_ads.h"
+#include "services/internal/stand_in_mediation_ads.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,5 +1,9 @@
 #pragma once
 
+#ifndef DORKA_SERVICES_INTERNAL
+#error "services/internal/ is private to the services library: include the public services headers instead"
+#endif
+
 #include <array>
 #include <map>
 #include <memory>
@@ -8,13 +12,13 @@
 #include <string>
 #include <utility>
 
-#include "services/ad_activity_log.h"
+#include "services/internal/ad_activity_log.h"
 #include "services/ad_script.h"
-#include "services/handler_list.h"
+#include "services/internal/handler_list.h"
 #include "services/mediation_ads.h"
 #include "services/mediation_controls.h"
 #include "services/ordered_text_map.h"
-#include "services/service_environment.h"
+#include "services/internal/service_environment.h"
 #include "services/unit_names.h"
 
 namespace engine::services {

@@ -1,4 +1,4 @@
-#include "services/stand_in_remote_config.h"
+#include "services/internal/stand_in_remote_config.h"
 
 #include <algorithm>
 #include <array>

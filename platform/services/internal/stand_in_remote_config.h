@@ -1,15 +1,19 @@
 #pragma once
 
+#ifndef DORKA_SERVICES_INTERNAL
+#error "services/internal/ is private to the services library: include the public services headers instead"
+#endif
+
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "services/handler_list.h"
+#include "services/internal/handler_list.h"
 #include "services/remote_config.h"
 #include "services/remote_controls.h"
-#include "services/service_environment.h"
+#include "services/internal/service_environment.h"
 
 namespace engine::services {
 

@@ -1,4 +1,4 @@
-#include "services/stand_in_services_core.h"
+#include "services/internal/stand_in_services_core.h"
 
 namespace engine::services {
 

@@ -1,10 +1,14 @@
 #pragma once
 
+#ifndef DORKA_SERVICES_INTERNAL
+#error "services/internal/ is private to the services library: include the public services headers instead"
+#endif
+
 #include <memory>
 #include <mutex>
 
 #include "services/remote_controls.h"
-#include "services/service_environment.h"
+#include "services/internal/service_environment.h"
 #include "services/services_core.h"
 
 namespace engine::services {
