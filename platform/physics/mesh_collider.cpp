@@ -2,7 +2,7 @@
 
 #include "engine/entity.h"
 #include "engine/world.h"
-#include "physics/scene_checks.h"
+#include "physics/internal/scene_checks.h"
 
 namespace engine {
 

@@ -4,8 +4,8 @@
 
 #include "engine/entity.h"
 #include "engine/world.h"
-#include "physics/navigation_impl.h"
-#include "physics/scene_checks.h"
+#include "physics/internal/navigation_impl.h"
+#include "physics/internal/scene_checks.h"
 
 namespace engine {
 

@@ -1,6 +1,6 @@
 #include "navigation_surface.h"
 
-#include "physics/scene_checks.h"
+#include "physics/internal/scene_checks.h"
 
 namespace engine {
 

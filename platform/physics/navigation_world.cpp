@@ -8,11 +8,11 @@
 #include "engine/entity.h"
 #include "physics/character_controller.h"
 #include "physics/collider.h"
-#include "physics/collider_pose.h"
-#include "physics/nav_geometry.h"
+#include "physics/internal/collider_pose.h"
+#include "physics/internal/nav_geometry.h"
 #include "physics/navigation_agent.h"
-#include "physics/navigation_impl.h"
-#include "physics/physics_slots.h"
+#include "physics/internal/navigation_impl.h"
+#include "physics/internal/physics_slots.h"
 #include "physics/rigid_body.h"
 
 namespace engine {

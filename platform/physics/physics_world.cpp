@@ -4,14 +4,14 @@
 #include <cmath>
 
 #include "engine/entity.h"
-#include "physics/bullet_math.h"
+#include "physics/internal/bullet_math.h"
 #include "physics/character_controller.h"
-#include "physics/character_mover.h"
-#include "physics/collider_pose.h"
-#include "physics/physics_impl.h"
-#include "physics/query_runner.h"
+#include "physics/internal/character_mover.h"
+#include "physics/internal/collider_pose.h"
+#include "physics/internal/physics_impl.h"
+#include "physics/internal/query_runner.h"
 #include "physics/rigid_body.h"
-#include "physics/shape_factory.h"
+#include "physics/internal/shape_factory.h"
 #include "physics/terrain.h"
 
 namespace engine {

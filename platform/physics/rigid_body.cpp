@@ -4,10 +4,10 @@
 
 #include "engine/entity.h"
 #include "engine/world.h"
-#include "physics/bullet_math.h"
-#include "physics/physics_impl.h"
-#include "physics/physics_slots.h"
-#include "physics/scene_checks.h"
+#include "physics/internal/bullet_math.h"
+#include "physics/internal/physics_impl.h"
+#include "physics/internal/physics_slots.h"
+#include "physics/internal/scene_checks.h"
 
 namespace engine {
 

@@ -1,5 +1,14 @@
 #include "services/services.h"
 
+#include "services/internal/service_environment.h"
+#include "services/internal/stand_in_analytics.h"
+#include "services/internal/stand_in_android_bridge.h"
+#include "services/internal/stand_in_attribution.h"
+#include "services/internal/stand_in_direct_ads.h"
+#include "services/internal/stand_in_mediation_ads.h"
+#include "services/internal/stand_in_remote_config.h"
+#include "services/internal/stand_in_services_core.h"
+
 namespace engine::services {
 
 WorkerStop::~WorkerStop() {

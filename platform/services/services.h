@@ -15,13 +15,6 @@
 #include "services/service_scheduler.h"
 #include "services/services_config.h"
 #include "services/services_core.h"
-#include "services/stand_in_analytics.h"
-#include "services/stand_in_android_bridge.h"
-#include "services/stand_in_attribution.h"
-#include "services/stand_in_direct_ads.h"
-#include "services/stand_in_mediation_ads.h"
-#include "services/stand_in_remote_config.h"
-#include "services/stand_in_services_core.h"
 
 namespace engine {
 class Log;
@@ -29,6 +22,16 @@ class MainThreadQueue;
 }  // namespace engine
 
 namespace engine::services {
+
+// The stand-ins are private to this library; tests and the runner that script
+// them include them from services/internal/ through dorka_services_internal.
+class StandInAnalytics;
+class StandInAndroidBridge;
+class StandInAttribution;
+class StandInDirectAds;
+class StandInMediationAds;
+class StandInRemoteConfig;
+class StandInServicesCore;
 
 // What the services are built into. The log and the queue must outlive the
 // services built with them.

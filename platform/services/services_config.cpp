@@ -4,7 +4,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "services/config_reader.h"
+#include "services/internal/config_reader.h"
 #include "services/services_config_error.h"
 
 namespace engine::services {

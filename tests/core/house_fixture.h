@@ -36,6 +36,7 @@
 #include "physics/physics_world.h"
 #include "presentation/presentation_system.h"
 #include "runner/game_types.h"
+#include "services/internal/stand_in_analytics.h"
 #include "services/services_system.h"
 #include "testing/harness.h"
 #include "house_statics.h"

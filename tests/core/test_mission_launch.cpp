@@ -18,7 +18,7 @@
 #include "physics/sphere_collider.h"
 #include "presentation/camera.h"
 #include "presentation/text.h"
-#include "services/stand_in_mediation_ads.h"
+#include "services/internal/stand_in_mediation_ads.h"
 
 namespace {
 

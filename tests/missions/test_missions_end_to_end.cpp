@@ -30,7 +30,7 @@
 #include "presentation/particle_system.h"
 #include "presentation/text.h"
 #include "presentation/ui_rect.h"
-#include "services/stand_in_mediation_ads.h"
+#include "services/internal/stand_in_mediation_ads.h"
 
 namespace {
 

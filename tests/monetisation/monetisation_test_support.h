@@ -16,6 +16,9 @@
 #include "monetisation/ads_manager.h"
 #include "monetisation/monetisation_types.h"
 #include "monetisation/remote_configuration_setting.h"
+#include "services/internal/stand_in_direct_ads.h"
+#include "services/internal/stand_in_mediation_ads.h"
+#include "services/internal/stand_in_remote_config.h"
 #include "services/services_system.h"
 #include "testing/harness.h"
 

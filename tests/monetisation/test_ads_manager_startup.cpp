@@ -1,6 +1,8 @@
 // The ad manager's creation, the memory gate, the singleton rule and the start
 // of both networks.
 #include "monetisation_test_support.h"
+#include "services/internal/stand_in_analytics.h"
+#include "services/internal/stand_in_attribution.h"
 
 namespace {
 

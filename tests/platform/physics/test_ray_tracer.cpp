@@ -12,7 +12,7 @@
 #include <random>
 #include <string>
 
-#include "physics/ray_tracer.h"
+#include "physics/internal/ray_tracer.h"
 
 namespace {
 

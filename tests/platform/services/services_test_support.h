@@ -5,7 +5,7 @@
 
 #include "engine/log.h"
 #include "engine/main_thread_queue.h"
-#include "services/service_environment.h"
+#include "services/internal/service_environment.h"
 #include "services/service_scheduler.h"
 
 namespace services_test {

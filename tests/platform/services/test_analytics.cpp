@@ -8,8 +8,8 @@
 #include <nlohmann/json.hpp>
 
 #include "services/service_error.h"
-#include "services/stand_in_analytics.h"
-#include "services/stand_in_attribution.h"
+#include "services/internal/stand_in_analytics.h"
+#include "services/internal/stand_in_attribution.h"
 #include "services_test_support.h"
 
 namespace {

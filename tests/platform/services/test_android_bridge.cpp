@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "services/stand_in_android_bridge.h"
+#include "services/internal/stand_in_android_bridge.h"
 
 namespace {
 

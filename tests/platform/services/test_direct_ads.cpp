@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "services/stand_in_direct_ads.h"
-#include "services/stand_in_full_screen_ad.h"
+#include "services/internal/stand_in_direct_ads.h"
+#include "services/internal/stand_in_full_screen_ad.h"
 #include "services_test_support.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "services/ad_event_record.h"
-#include "services/stand_in_mediation_ads.h"
+#include "services/internal/stand_in_mediation_ads.h"
 #include "services_test_support.h"
 
 namespace {

@@ -5,8 +5,8 @@
 
 #include "services/remote_server.h"
 #include "services/services_config_error.h"
-#include "services/stand_in_remote_config.h"
-#include "services/stand_in_services_core.h"
+#include "services/internal/stand_in_remote_config.h"
+#include "services/internal/stand_in_services_core.h"
 #include "services_test_support.h"
 
 namespace {

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <string>
 
+#include "services/internal/stand_in_android_bridge.h"
 #include "services/services.h"
 #include "services/services_config.h"
 #include "services/services_config_error.h"

@@ -11,11 +11,11 @@
 
 #include "engine/log.h"
 #include "engine/main_thread_queue.h"
-#include "services/handler_list.h"
+#include "services/internal/handler_list.h"
 #include "services/services.h"
-#include "services/stand_in_analytics.h"
-#include "services/stand_in_direct_ads.h"
-#include "services/stand_in_mediation_ads.h"
+#include "services/internal/stand_in_analytics.h"
+#include "services/internal/stand_in_direct_ads.h"
+#include "services/internal/stand_in_mediation_ads.h"
 
 namespace {
 
