@@ -43,14 +43,14 @@ test: build
 # The same tests once more under AddressSanitizer and UndefinedBehaviorSanitizer.
 test-sanitize: deps
 	cmake -S . -B $(SANITIZE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DDORKA_WERROR=$(WERROR) \
-	  -DDORKA_BENCH=OFF "-DDORKA_SANITIZE=address,undefined"
+	  -DDORKA_TESTS=ON -DDORKA_BENCH=OFF "-DDORKA_SANITIZE=address,undefined"
 	cmake --build $(SANITIZE_DIR) -j $(JOBS)
 	ctest --test-dir $(SANITIZE_DIR) --output-on-failure -j $(JOBS)
 
 # The tests of code that crosses threads, under ThreadSanitizer.
 test-thread: deps
 	cmake -S . -B $(THREAD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DDORKA_WERROR=$(WERROR) \
-	  -DDORKA_BENCH=OFF -DDORKA_SANITIZE=thread
+	  -DDORKA_TESTS=ON -DDORKA_BENCH=OFF -DDORKA_SANITIZE=thread
 	cmake --build $(THREAD_DIR) -j $(JOBS) --target thread_tests
 	ctest --test-dir $(THREAD_DIR) --output-on-failure -j $(JOBS) -L threads
 

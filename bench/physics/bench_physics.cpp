@@ -25,6 +25,7 @@
 #include "physics/physics_world.h"
 #include "physics/rigid_body.h"
 #include "testing/harness.h"
+#include "testing/scene_json.h"
 
 namespace {
 
@@ -73,25 +74,25 @@ struct House {
 
     std::string sceneText() const {
         std::vector<json> entities;
-        const auto v = [](const Vec3& p) { return json::array({p.x, p.y, p.z}); };
+        using engine::testing::vec;
         for (std::size_t i = 0; i < statics.size(); ++i)
             entities.push_back({{"name", "Static" + std::to_string(i)},
-                                {"position", v(statics[i].position)},
+                                {"position", vec(statics[i].position)},
                                 {"rotation", json::array({0, statics[i].yaw, 0})},
-                                {"components", {{{"type", "BoxCollider"}, {"size", v(statics[i].size)}}}}});
+                                {"components", {{{"type", "BoxCollider"}, {"size", vec(statics[i].size)}}}}});
         for (std::size_t i = 0; i < bodies.size(); ++i) {
             const Piece& p = bodies[i];
             const json shape = p.size.y == 0 ? json{{"type", "SphereCollider"}, {"radius", p.size.x}}
-                                             : json{{"type", "BoxCollider"}, {"size", v(p.size)}};
+                                             : json{{"type", "BoxCollider"}, {"size", vec(p.size)}};
             entities.push_back({{"name", "Body" + std::to_string(i)},
-                                {"position", v(p.position)},
+                                {"position", vec(p.position)},
                                 {"components", {shape, {{"type", "RigidBody"}}}}});
         }
         entities.push_back({{"name", "Player"},
-                            {"position", v(character)},
+                            {"position", vec(character)},
                             {"components", {{{"type", "CharacterController"}, {"radius", 0.4}, {"height", 1.8}}}}});
         entities.push_back({{"name", "Enemy"},
-                            {"position", v(kAgentEnds[0])},
+                            {"position", vec(kAgentEnds[0])},
                             {"components", {{{"type", "NavigationAgent"}, {"radius", 0.4}, {"height", 1.8}, {"speed", 3.5}}}}});
         entities.push_back({{"name", "Navigation"},
                             {"components", {{{"type", "NavigationSurface"}, {"agentRadius", 0.4}, {"agentHeight", 1.8}}}}});

@@ -27,6 +27,7 @@
 #include "presentation/text.h"
 #include "runner/game_types.h"
 #include "testing/harness.h"
+#include "testing/scene_json.h"
 
 namespace hand_scene {
 
@@ -46,14 +47,8 @@ inline const char* kResources = R"({
                  "Try": {"length": 0.3}, "Unlock": {"length": 0.3}}
 })";
 
-inline json vec(const engine::Vec3& v) { return json::array({v.x, v.y, v.z}); }
-
-inline json entity(const std::string& name, const engine::Vec3& position, json components = json::array(),
-                   json extra = json::object()) {
-    json e = {{"name", name}, {"id", name}, {"position", vec(position)}, {"components", std::move(components)}};
-    e.update(extra);
-    return e;
-}
+using engine::testing::vec;
+inline constexpr engine::testing::EntityBuilder entity{.idFromName = true};
 
 // A box in front of the view at `x`, `z` ahead, tagged "Interact" unless `extra` says otherwise.
 inline json target(const std::string& name, float x, json components, json extra = json::object(), float z = 1.5f) {

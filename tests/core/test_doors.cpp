@@ -24,6 +24,7 @@
 #include "presentation/text.h"
 #include "runner/game_types.h"
 #include "testing/harness.h"
+#include "testing/scene_json.h"
 
 namespace {
 
@@ -40,13 +41,8 @@ const char* kResources = R"({
 const Vec3 kDoorAt{2, 1, 3};
 const Vec3 kLockAt{2, 1, 2.5f};
 
-json vec(const Vec3& v) { return json::array({v.x, v.y, v.z}); }
-
-json entity(const std::string& name, const Vec3& position, json components, json extra = json::object()) {
-    json e = {{"name", name}, {"position", vec(position)}, {"components", std::move(components)}};
-    e.update(extra);
-    return e;
-}
+using engine::testing::entity;
+using engine::testing::vec;
 
 json doorComponent() {
     return {{"type", "Door"},         {"animationDoor", "door"}, {"openNameA", "OpenA"},   {"openNameB", "OpenB"},

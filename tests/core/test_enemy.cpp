@@ -36,6 +36,7 @@
 #include "presentation/presentation_system.h"
 #include "presentation/text.h"
 #include "testing/harness.h"
+#include "testing/scene_json.h"
 
 namespace {
 
@@ -62,13 +63,8 @@ const char* kResources = R"({
       {"from": "Walk", "to": "Idle", "conditions": [{"parameter": "Magnitude", "op": "Less", "value": 0.1}]}]}}
 })";
 
-json vec(const Vec3& v) { return json::array({v.x, v.y, v.z}); }
-
-json entity(const std::string& name, const Vec3& position, json components, json extra = json::object()) {
-    json e = {{"name", name}, {"position", vec(position)}, {"components", std::move(components)}};
-    e.update(extra);
-    return e;
-}
+using engine::testing::entity;
+using engine::testing::vec;
 
 json box(const Vec3& size, json extra = json::object()) {
     json c = {{"type", "BoxCollider"}, {"size", vec(size)}};

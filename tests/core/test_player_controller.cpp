@@ -36,6 +36,7 @@
 #include "presentation/presentation_system.h"
 #include "presentation/text.h"
 #include "testing/harness.h"
+#include "testing/scene_json.h"
 
 namespace {
 
@@ -57,14 +58,8 @@ inline const char* kResources = R"({
                                "states": [{"name": "Stand", "length": 1, "loop": true}], "defaultState": "Stand"}}
 })";
 
-inline json vec(const Vec3& v) { return json::array({v.x, v.y, v.z}); }
-inline json vec(const Vec2& v) { return json::array({v.x, v.y}); }
-
-inline json entity(const std::string& name, const Vec3& position, json components = json::array(), json extra = json::object()) {
-    json e = {{"name", name}, {"id", name}, {"position", vec(position)}, {"components", std::move(components)}};
-    e.update(extra);
-    return e;
-}
+using engine::testing::vec;
+constexpr engine::testing::EntityBuilder entity{.idFromName = true};
 
 inline json clips(std::vector<std::string> names) {
     return {{"type", "ClipPlayer"}, {"clips", std::move(names)}, {"playOnEnable", false}};

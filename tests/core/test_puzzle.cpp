@@ -22,6 +22,7 @@
 #include "presentation/presentation_system.h"
 #include "runner/game_types.h"
 #include "testing/harness.h"
+#include "testing/scene_json.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ const Vec3 kBoard{5, 1, 2};
 const Vec3 kSlots[] = {{0, 0, 0}, {0.3f, 0, 0}, {0, 0.3f, 0}, {0.3f, 0.3f, 0}};
 const char* kNames[] = {"B0", "B1", "B2", "Empty"};  // blocks[i] is home in slot i
 
-json vec(const Vec3& v) { return json::array({v.x, v.y, v.z}); }
+using engine::testing::vec;
 
 // `slotOf[i]` is the slot where blocks[i] starts; its ID says so.
 json puzzleScene(const std::vector<int>& slotOf, bool randomize, json puzzleEdit = json::object()) {

@@ -18,22 +18,21 @@
 #include "physics/physics_world.h"
 #include "physics/rigid_body.h"
 #include "testing/harness.h"
+#include "testing/scene_json.h"
 
 namespace physics_test {
 
 using nlohmann::json;
 using engine::Vec3;
 
-inline json vec(const Vec3& v) { return json::array({v.x, v.y, v.z}); }
+using engine::testing::entity;
+using engine::testing::vec;
 
 inline json merged(json base, const json& extra) {
     if (extra.is_object()) base.update(extra);
     return base;
 }
 
-inline json entity(const std::string& name, const Vec3& position, std::vector<json> components, const json& extra = {}) {
-    return merged({{"name", name}, {"position", vec(position)}, {"components", components}}, extra);
-}
 inline json box(const Vec3& size, const json& extra = {}) { return merged({{"type", "BoxCollider"}, {"size", vec(size)}}, extra); }
 inline json sphere(float radius, const json& extra = {}) {
     return merged({{"type", "SphereCollider"}, {"radius", radius}}, extra);
