@@ -18,8 +18,8 @@ using nlohmann::json;
 
 namespace {
 
-// Marks, while pieces are spliced, the roots taken from a piece with the
-// piece's file; no scene key can start with this character, and the last pass
+// Marks, while pieces are spliced and bases read, the roots taken from a
+// piece or base with its file; no scene key can start with this character, and the last pass
 // moves the marks into the origins.
 const std::string kFromPiece = "\x01piece";
 
@@ -34,7 +34,7 @@ public:
         chain_.push_back(file);
         expandScene(doc, file);
         if (!doc.is_object()) return;  // the builder reports it
-        if (auto list = doc.find("entities"); list != doc.end() && list->is_array() && (spliced_ || layers_.passesAnyLayer()))
+        if (auto list = doc.find("entities"); list != doc.end() && list->is_array() && (marked_ || layers_.passesAnyLayer()))
             finish(*list, nullptr);
     }
 
@@ -57,7 +57,6 @@ private:
                 else out.push_back(std::move(item));
             }
             list = std::move(out);
-            spliced_ = true;
         }
         for (json& item : list) {
             if (!item.is_object() || (splices && item.contains(kFromPiece))) continue;  // pieces came expanded
@@ -83,10 +82,16 @@ private:
         if (list == piece.end() || !list->is_array()) inPiece.withField("entities").fail("a piece needs an array of entities");
         expandList(*list, pieceFile, "entities");
         chain_.pop_back();
-        for (json& root : *list) {
-            if (root.is_object() && !root.contains(kFromPiece)) root[kFromPiece] = pieceFile;
-            out.push_back(std::move(root));
-        }
+        markRoots(*list, pieceFile);
+        for (json& root : *list) out.push_back(std::move(root));
+    }
+
+    // Marks the roots of a piece or base with its file, unless a piece of
+    // its own brought them.
+    void markRoots(json& list, const std::string& file) {
+        for (json& root : list)
+            if (root.is_object() && !root.contains(kFromPiece)) root[kFromPiece] = file;
+        marked_ = true;
     }
 
     // ------------------------------------------------------------ variants
@@ -99,6 +104,7 @@ private:
         json base = readFile(baseFile, where.withField("variantOf"));
         expandScene(base, baseFile);
         chain_.pop_back();
+        if (auto roots = base.find("entities"); roots != base.end() && roots->is_array()) markRoots(*roots, baseFile);
         if (auto changes = doc.find("changes"); changes != doc.end()) {
             if (!changes->is_array()) where.withField("changes").fail("expected an array, got " + jsonTypeName(*changes));
             for (std::size_t i = 0; i < changes->size(); ++i)
@@ -226,7 +232,7 @@ private:
     void finish(json& list, const json* parentLayer) {
         for (json& item : list) {
             if (!item.is_object()) continue;
-            if (spliced_) takeMark(item);
+            if (marked_) takeMark(item);
             const json* layer = nullptr;
             if (auto own = item.find("layer"); own != item.end()) layer = &*own;
             else if (parentLayer) layer = &(item["layer"] = *parentLayer);
@@ -255,7 +261,7 @@ private:
     const TypeRegistry& types_;
     DataOrigins& origins_;
     std::vector<std::string> chain_;  // the files being expanded, outermost first
-    bool spliced_ = false;
+    bool marked_ = false;  // some description carries a file mark
 };
 
 }  // namespace
