@@ -35,6 +35,16 @@ BuildList BuildList::fromText(const std::string& text, const std::string& nameFo
             list.layers_.push_back(l.get<std::string>());
         }
     }
+    if (doc.contains("inheritedLayers")) {
+        const auto& inherited = doc["inheritedLayers"];
+        const DataLocation at = where.withField("inheritedLayers");
+        if (!inherited.is_array()) at.fail("expected an array of layer names");
+        for (const auto& l : inherited) {
+            const auto number = l.is_string() ? list.layer(l.get<std::string>()) : std::nullopt;
+            if (!number) at.fail("expected names of layers listed in \"layers\", got " + l.dump());
+            list.inherited_ |= 1u << *number;
+        }
+    }
     if (!doc.contains("scenes") || !doc["scenes"].is_array()) where.withField("scenes").fail("expected an array of scenes");
     for (const auto& s : doc["scenes"]) {
         if (!s.is_object() || !s.contains("name") || !s["name"].is_string() || !s.contains("file") || !s["file"].is_string())

@@ -6,6 +6,7 @@
 
 #include "engine/entity.h"
 #include "engine/field_codec.h"
+#include "engine/scene_pieces.h"
 #include "engine/world.h"
 
 namespace engine {
@@ -25,6 +26,8 @@ struct SceneSource {
     std::vector<std::weak_ptr<Entity>> loaded;
     std::unordered_map<std::string, std::size_t> ids;
     std::unordered_map<std::string, std::size_t> names;  // kNotUnique where a name is used twice
+    // What of the expanded file was written in a piece or a variant.
+    DataOrigins origins;
 };
 
 class SceneBuilder::Impl final : public EntityResolver {
@@ -41,13 +44,16 @@ public:
         : world_(world), source_(std::move(source)), first_(first) {}
 
     std::shared_ptr<Entity> runCopy(const Entity& original) {
-        auto root = buildEntity(*source_->nodes.at(first_), nullptr, "copy of '" + original.path() + "'");
+        const json& node = *source_->nodes.at(first_);
+        auto root = buildEntity(node, nullptr, "copy of '" + original.path() + "'", fileOf(node, file()));
         for (auto& work : deferred_) work();
         return root;
     }
 
-    std::unique_ptr<Scene> run(const std::string& text, const std::string& sceneName, int buildIndex) {
+    std::unique_ptr<Scene> run(const std::string& text, const std::string& sceneName, int buildIndex,
+                               const std::filesystem::path& sceneFolder) {
         writable_->doc = parse(text);
+        ScenePieces::expand(writable_->doc, file(), sceneFolder, world_.buildList(), world_.types(), writable_->origins);
         const json& doc = writable_->doc;
         DataLocation where{file(), {}, {}, {}};
         if (!doc.is_object()) where.fail("the file must hold an object with \"entities\"");
@@ -58,7 +64,7 @@ public:
         const json& list = doc["entities"];
         if (!list.is_array()) where.withField("entities").fail("expected an array, got " + jsonTypeName(list));
         scene->reserveRoots(list.size());
-        for (std::size_t i = 0; i < list.size(); ++i) scene->addRoot(buildEntity(list[i], nullptr, "entities[" + std::to_string(i) + "]"));
+        for (std::size_t i = 0; i < list.size(); ++i) scene->addRoot(buildEntity(list[i], nullptr, "entities[" + std::to_string(i) + "]", file()));
         for (auto& work : deferred_) work();
         return scene;
     }
@@ -72,8 +78,9 @@ private:
         }
     }
 
-    std::shared_ptr<Entity> buildEntity(const json& data, Entity* parent, const std::string& position) {
-        DataLocation where{file(), position, {}, {}};
+    // `file` names the file the parent's description was written in.
+    std::shared_ptr<Entity> buildEntity(const json& data, Entity* parent, const std::string& position, const std::string& file) {
+        DataLocation where{fileOf(data, file), position, {}, {}};
         if (!data.is_object()) where.fail("expected an object, got " + jsonTypeName(data));
         if (!data.contains("name") || !data["name"].is_string()) where.withField("name").fail("every entity needs a text name");
         const std::string name = data["name"].get<std::string>();
@@ -88,6 +95,7 @@ private:
         for (auto it = data.begin(); it != data.end(); ++it) {
             const std::string& key = it.key();
             ctx.location.field = key;
+            if (!source_->origins.empty()) ctx.location.file = fileOf(it.value(), where.file);
             if (key == "name") continue;
             if (key == "components") components = &it.value();
             else if (key == "children") children = &it.value();
@@ -102,7 +110,7 @@ private:
             if (!children->is_array()) where.withField("children").fail("expected an array, got " + jsonTypeName(*children));
             entity->children_.reserve(children->size());
             for (std::size_t i = 0; i < children->size(); ++i)
-                entity->children_.push_back(buildEntity((*children)[i], entity.get(), name + "/children[" + std::to_string(i) + "]"));
+                entity->children_.push_back(buildEntity((*children)[i], entity.get(), name + "/children[" + std::to_string(i) + "]", where.file));
         }
         return entity;
     }
@@ -176,6 +184,7 @@ private:
         for (const auto& [key, value] : data.items()) {
             if (key == "type") continue;
             ctx.location.field = key;
+            if (!source_->origins.empty()) ctx.location.file = fileOf(value, where.file);
             if (key == "enabled") {
                 FieldCodec<bool>::read(value, component->enabled_, ctx);
                 continue;
@@ -232,6 +241,14 @@ private:
 
     const std::string& file() const { return source_->file; }
 
+    // The file a description or value was written in: its own when a piece or
+    // variant brought it, else `otherwise`.
+    const std::string& fileOf(const json& node, const std::string& otherwise) const {
+        if (source_->origins.empty()) return otherwise;
+        const auto it = source_->origins.find(&node);
+        return it == source_->origins.end() ? otherwise : it->second;
+    }
+
     World& world_;
     std::shared_ptr<const SceneSource> source_;
     SceneSource* writable_ = nullptr;  // a load's record; none while copying
@@ -241,13 +258,18 @@ private:
 };
 
 std::unique_ptr<Scene> SceneBuilder::build(World& world, const std::string& text, const std::string& sceneName,
-                                           int buildIndex, const std::string& fileForErrors) {
-    return Impl(world, fileForErrors).run(text, sceneName, buildIndex);
+                                           int buildIndex, const std::string& fileForErrors,
+                                           const std::filesystem::path& sceneFolder) {
+    return Impl(world, fileForErrors).run(text, sceneName, buildIndex, sceneFolder);
 }
 
 std::shared_ptr<Entity> SceneBuilder::copy(World& world, const Entity& original) {
     if (!original.source_) return nullptr;
     return Impl(world, original.source_, original.sourceIndex_).runCopy(original);
+}
+
+const nlohmann::json* SceneBuilder::descriptionOf(const Entity& entity) {
+    return entity.source_ ? entity.source_->nodes.at(entity.sourceIndex_) : nullptr;
 }
 
 }  // namespace engine

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <filesystem>
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 
 #include "engine/scene.h"
@@ -24,12 +26,19 @@ class World;
 // References name an entity by its "id", or by its name when no id is given
 // and the name is unique in the file.
 //
+// Before building, the parsed file is expanded (scene_pieces.h): pieces it
+// includes, the scene it is a variant of, and layers children take from their
+// parents; faults there name the piece's or variant's file.
+//
 // Every entity built here keeps its description (the file's data stays alive
 // while one of its entities does), so that it can be built again as a copy.
 class SceneBuilder {
 public:
+    // `sceneFolder` holds the files that pieces and variants name (empty: the
+    // text may name none).
     static std::unique_ptr<Scene> build(World& world, const std::string& text, const std::string& sceneName,
-                                        int buildIndex, const std::string& fileForErrors);
+                                        int buildIndex, const std::string& fileForErrors,
+                                        const std::filesystem::path& sceneFolder);
 
     // Builds a new tree from the description that `original` was built from:
     // the same names, tags, layers, active flags, local poses, children and
@@ -42,6 +51,10 @@ public:
     // description no longer reads (a component reference whose target lost
     // that component, say).
     static std::shared_ptr<Entity> copy(World& world, const Entity& original);
+
+    // The description `entity` was built from, after the expansion of pieces
+    // and variants; none for entities made in code.
+    static const nlohmann::json* descriptionOf(const Entity& entity);
 
 private:
     class Impl;

@@ -563,7 +563,7 @@ bool World::performLoad(const PendingLoad& load) {
     }
     std::unique_ptr<Scene> scene;
     try {
-        scene = SceneBuilder::build(*this, text, load.name, load.buildIndex, fileName);
+        scene = SceneBuilder::build(*this, text, load.name, load.buildIndex, fileName, options_.sceneFolder);
     } catch (const SceneDataError& e) {
         log_.error("Scene '" + load.name + "' not loaded: " + e.what());
         return false;

@@ -1,0 +1,274 @@
+#include "scene_pieces.h"
+
+#include <algorithm>
+#include <array>
+#include <fstream>
+#include <sstream>
+#include <string_view>
+#include <vector>
+
+#include "engine/build_list.h"
+#include "engine/field_codec.h"
+#include "engine/scene_data_error.h"
+#include "engine/type_registry.h"
+
+namespace engine {
+
+using nlohmann::json;
+
+namespace {
+
+// Marks, while pieces are spliced and bases read, the roots taken from a
+// piece or base with its file; no scene key can start with this character, and the last pass
+// moves the marks into the origins.
+const std::string kFromPiece = "\x01piece";
+
+constexpr std::array<std::string_view, 6> kEntityKeysAChangeSets{"tag", "layer", "active", "position", "rotation", "scale"};
+
+class Expander {
+public:
+    Expander(const std::filesystem::path& folder, const BuildList& layers, const TypeRegistry& types, DataOrigins& origins)
+        : folder_(folder), layers_(layers), types_(types), origins_(origins) {}
+
+    void run(json& doc, const std::string& file) {
+        chain_.push_back(file);
+        expandScene(doc, file);
+        if (!doc.is_object()) return;  // the builder reports it
+        if (auto list = doc.find("entities"); list != doc.end() && list->is_array() && (marked_ || layers_.passesAnyLayer()))
+            finish(*list, nullptr);
+    }
+
+private:
+    void expandScene(json& doc, const std::string& file) {
+        if (!doc.is_object()) return;
+        if (doc.contains("variantOf")) return expandVariant(doc, file);
+        if (auto list = doc.find("entities"); list != doc.end() && list->is_array()) expandList(*list, file, "entities");
+    }
+
+    // ------------------------------------------------------------ pieces
+
+    void expandList(json& list, const std::string& file, const std::string& owner) {
+        const bool splices = std::any_of(list.begin(), list.end(), [](const json& item) { return isInclude(item); });
+        if (splices) {
+            json out = json::array();
+            for (std::size_t i = 0; i < list.size(); ++i) {
+                json& item = list[i];
+                if (isInclude(item)) splicePiece(item, DataLocation{file, owner + "[" + std::to_string(i) + "]", {}, "include"}, out);
+                else out.push_back(std::move(item));
+            }
+            list = std::move(out);
+        }
+        for (json& item : list) {
+            if (!item.is_object() || (splices && item.contains(kFromPiece))) continue;  // pieces came expanded
+            auto children = item.find("children");
+            if (children == item.end() || !children->is_array()) continue;
+            auto name = item.find("name");
+            const std::string prefix = name != item.end() && name->is_string() ? name->get<std::string>() : owner;
+            expandList(*children, file, prefix + "/children");
+        }
+    }
+
+    static bool isInclude(const json& item) { return item.is_object() && item.contains("include"); }
+
+    void splicePiece(const json& entry, const DataLocation& where, json& out) {
+        for (const auto& [key, value] : entry.items())
+            if (key != "include") where.withField(key).fail("an include stands alone; write the entity in the piece");
+        const std::string pieceFile = enter(entry["include"], where);
+        json piece = readFile(pieceFile, where);
+        const DataLocation inPiece{pieceFile, {}, {}, {}};
+        for (const auto& [key, value] : piece.items())
+            if (key != "entities") inPiece.withField(key).fail("a piece holds only \"entities\"");
+        auto list = piece.find("entities");
+        if (list == piece.end() || !list->is_array()) inPiece.withField("entities").fail("a piece needs an array of entities");
+        expandList(*list, pieceFile, "entities");
+        chain_.pop_back();
+        markRoots(*list, pieceFile);
+        for (json& root : *list) out.push_back(std::move(root));
+    }
+
+    // Marks the roots of a piece or base with its file, unless a piece of
+    // its own brought them.
+    void markRoots(json& list, const std::string& file) {
+        for (json& root : list)
+            if (root.is_object() && !root.contains(kFromPiece)) root[kFromPiece] = file;
+        marked_ = true;
+    }
+
+    // ------------------------------------------------------------ variants
+
+    void expandVariant(json& doc, const std::string& file) {
+        const DataLocation where{file, {}, {}, {}};
+        for (const auto& [key, value] : doc.items())
+            if (key != "variantOf" && key != "name" && key != "changes") where.withField(key).fail("unknown key of a variant");
+        const std::string baseFile = enter(doc["variantOf"], where.withField("variantOf"));
+        json base = readFile(baseFile, where.withField("variantOf"));
+        expandScene(base, baseFile);
+        chain_.pop_back();
+        if (auto roots = base.find("entities"); roots != base.end() && roots->is_array()) markRoots(*roots, baseFile);
+        if (auto changes = doc.find("changes"); changes != doc.end()) {
+            if (!changes->is_array()) where.withField("changes").fail("expected an array, got " + jsonTypeName(*changes));
+            for (std::size_t i = 0; i < changes->size(); ++i)
+                applyChange(base, (*changes)[i], baseFile, DataLocation{file, "changes[" + std::to_string(i) + "]", {}, {}});
+        }
+        if (auto name = doc.find("name"); name != doc.end()) base["name"] = *name;
+        doc = std::move(base);
+    }
+
+    void applyChange(json& base, const json& change, const std::string& baseFile, DataLocation where) {
+        if (!change.is_object()) where.fail("expected an object, got " + jsonTypeName(change));
+        for (const auto& [key, value] : change.items())
+            if (key != "path" && key != "component" && key != "set") where.withField(key).fail("unknown key of a change");
+        auto path = change.find("path");
+        if (path == change.end() || !path->is_string()) where.withField("path").fail("a change names its entity's path, as text");
+        json& entity = entityAt(base, path->get<std::string>(), baseFile, where.withField("path"));
+        where.entity = path->get<std::string>();
+        auto set = change.find("set");
+        if (set == change.end() || !set->is_object() || set->empty()) where.withField("set").fail("a change sets at least one key");
+        auto component = change.find("component");
+        if (component == change.end()) return setKeys(entity, *set, where, nullptr);
+        if (!component->is_string()) where.withField("component").fail("expected a component type, as text");
+        where.component = component->get<std::string>();
+        const ComponentType* type = types_.find(where.component);
+        if (!type) where.withField("component").fail("unknown component type '" + where.component + "'");
+        setKeys(componentOf(entity, where.component, baseFile, where), *set, where, type);
+    }
+
+    // The description of the entity whose names from a root are `path`.
+    static json& entityAt(json& base, const std::string& path, const std::string& baseFile, const DataLocation& where) {
+        json* list = base.is_object() && base.contains("entities") ? &base["entities"] : nullptr;
+        json* found = nullptr;
+        std::string walked;
+        for (std::size_t start = 0; start <= path.size();) {
+            const std::size_t end = std::min(path.find('/', start), path.size());
+            const std::string name = path.substr(start, end - start);
+            walked += (walked.empty() ? "" : "/") + name;
+            if (name.empty()) where.fail("'" + path + "' has an empty name in it");
+            found = nullptr;
+            if (list && list->is_array())
+                for (json& item : *list) {
+                    if (!item.is_object() || item.value("name", json()) != name) continue;
+                    if (found) where.fail("more than one entity is at '" + walked + "' in " + baseFile);
+                    found = &item;
+                }
+            if (!found) where.fail("no entity at '" + walked + "' in " + baseFile);
+            list = found->contains("children") ? &(*found)["children"] : nullptr;
+            start = end + 1;
+        }
+        return *found;
+    }
+
+    static json& componentOf(json& entity, const std::string& type, const std::string& baseFile, const DataLocation& where) {
+        json* found = nullptr;
+        auto components = entity.find("components");
+        if (components != entity.end() && components->is_array())
+            for (json& item : *components) {
+                if (!item.is_object() || item.value("type", json()) != type) continue;
+                if (found) where.withField("component").fail("the entity has more than one " + type + " in " + baseFile);
+                found = &item;
+            }
+        if (!found) where.withField("component").fail("the entity has no " + type + " in " + baseFile);
+        return *found;
+    }
+
+    // Sets the keys of an entity (no type) or of a component of `type`, and
+    // notes that their values come from the variant's file.
+    void setKeys(json& target, const json& set, const DataLocation& where, const ComponentType* type) {
+        for (const auto& [key, value] : set.items()) {
+            const DataLocation at = where.withField(key);
+            if (type && key == "type") at.fail("a change cannot replace a component's type");
+            if (type && key != "enabled" && !type->field(key)) at.fail("unknown field of " + type->name);
+            if (!type && std::find(kEntityKeysAChangeSets.begin(), kEntityKeysAChangeSets.end(), key) == kEntityKeysAChangeSets.end())
+                at.fail("a change sets only the tag, layer, active flag or pose of an entity, or a component's fields");
+            json& slot = target[key];
+            slot = value;
+            origins_[&slot] = where.file;
+        }
+    }
+
+    // ------------------------------------------------------------ files
+
+    // The file a piece or base names, checked to lie in the scene folder and
+    // to close no cycle; it joins the chain of files being expanded.
+    std::string enter(const json& name, const DataLocation& where) {
+        if (!name.is_string() || name.get_ref<const std::string&>().empty())
+            where.fail("expected a file name relative to the scene folder");
+        const std::filesystem::path relative(name.get<std::string>());
+        if (relative.has_root_path()) where.fail("'" + relative.string() + "' is an absolute path; files lie inside the scene folder");
+        for (const auto& part : relative)
+            if (part == "..") where.fail("'" + relative.string() + "' leaves the scene folder");
+        if (folder_.empty()) where.fail("pieces and variants need a scene folder; this scene came as text");
+        const std::string file = (folder_ / relative).string();
+        const auto same = [&](const std::string& other) {
+            return std::filesystem::path(other).lexically_normal() == std::filesystem::path(file).lexically_normal();
+        };
+        if (std::any_of(chain_.begin(), chain_.end(), same)) {
+            std::string cycle;
+            for (const auto& link : chain_) cycle += link + " -> ";
+            where.fail("a cycle of included files: " + cycle + file);
+        }
+        chain_.push_back(file);
+        return file;
+    }
+
+    static json readFile(const std::string& file, const DataLocation& where) {
+        std::ifstream in(file);
+        if (!in) where.fail("cannot read " + file);
+        std::ostringstream text;
+        text << in.rdbuf();
+        json doc;
+        try {
+            doc = json::parse(text.str());
+        } catch (const json::exception& e) {
+            DataLocation{file, {}, {}, {}}.fail(std::string("malformed JSON: ") + e.what());
+        }
+        if (!doc.is_object()) DataLocation{file, {}, {}, {}}.fail("the file must hold an object");
+        return doc;
+    }
+
+    // ------------------------------------------------------------ last pass
+
+    // Moves the piece marks into the origins and gives children without a
+    // layer their parent's layer where it passes on.
+    void finish(json& list, const json* parentLayer) {
+        for (json& item : list) {
+            if (!item.is_object()) continue;
+            if (marked_) takeMark(item);
+            const json* layer = nullptr;
+            if (auto own = item.find("layer"); own != item.end()) layer = &*own;
+            else if (parentLayer) layer = &(item["layer"] = *parentLayer);
+            auto children = item.find("children");
+            if (children != item.end() && children->is_array()) finish(*children, layer && passesOn(*layer) ? layer : nullptr);
+        }
+    }
+
+    void takeMark(json& item) {
+        auto mark = item.find(kFromPiece);
+        if (mark == item.end()) return;
+        origins_[&item] = mark->get<std::string>();
+        item.erase(mark);
+    }
+
+    bool passesOn(const json& layer) const {
+        if (layer.is_string()) {
+            const auto number = layers_.layer(layer.get_ref<const std::string&>());
+            return number && layers_.passesLayerToChildren(*number);
+        }
+        return layer.is_number_integer() && layers_.passesLayerToChildren(layer.get<int>());
+    }
+
+    const std::filesystem::path& folder_;
+    const BuildList& layers_;
+    const TypeRegistry& types_;
+    DataOrigins& origins_;
+    std::vector<std::string> chain_;  // the files being expanded, outermost first
+    bool marked_ = false;  // some description carries a file mark
+};
+
+}  // namespace
+
+void ScenePieces::expand(json& doc, const std::string& file, const std::filesystem::path& folder, const BuildList& layers,
+                         const TypeRegistry& types, DataOrigins& origins) {
+    Expander(folder, layers, types, origins).run(doc, file);
+}
+
+}  // namespace engine
