@@ -25,6 +25,15 @@ enum Condition : unsigned {
 enum class Op { Interstitial, RewardOnClose, RewardedVideo, DirectInterstitial };
 enum class Action { Nothing, Show, Load, Notice, NoticeAndLoad, OfflineLine };
 
+void ask(Ads_Manager& ads, Op op, RewardReceiver& caller) {
+    switch (op) {
+        case Op::Interstitial: ads.ShowInterstitial(); break;
+        case Op::RewardOnClose: ads.ShowInterstitial(caller.delegate()); break;
+        case Op::RewardedVideo: ads.ShowRewardedVideo(caller.delegate()); break;
+        case Op::DirectInterstitial: ads.ShowAdmobInterstitial(); break;
+    }
+}
+
 struct ShowCase {
     const char* name;
     Op op;
@@ -70,12 +79,7 @@ TEST_P(ShowOrder, TheFirstFailingTestDecidesWhatHappensAndWhetherTheCallbackIsKe
     const Seen before = seen();
     auto& caller = receiver();
 
-    switch (c.op) {
-        case Op::Interstitial: ads().ShowInterstitial(); break;
-        case Op::RewardOnClose: ads().ShowInterstitial(caller.delegate()); break;
-        case Op::RewardedVideo: ads().ShowRewardedVideo(caller.delegate()); break;
-        case Op::DirectInterstitial: ads().ShowAdmobInterstitial(); break;
-    }
+    ask(ads(), c.op, caller);
 
     const Seen after = seen();
     const bool direct = c.op == Op::DirectInterstitial;
@@ -384,12 +388,7 @@ TEST_P(ClickAndClose, EachMarksTheNextReturnToTheAppToShowNoAppOpenAd) {
     config.direct.formats[indexOf(AdFormat::Interstitial)].shows.standing = clicked;
     RemoteConfigurationSetting::IsShow_MaxAppOpenOnAdmobInter = false;
     bringUp();
-    switch (c.op) {
-        case Op::Interstitial: ads().ShowInterstitial(); break;
-        case Op::RewardOnClose: ads().ShowInterstitial(receiver().delegate()); break;
-        case Op::RewardedVideo: ads().ShowRewardedVideo(receiver().delegate()); break;
-        case Op::DirectInterstitial: ads().ShowAdmobInterstitial(); break;
-    }
+    ask(ads(), c.op, receiver());
     ASSERT_TRUE(stepUntil([&] { return h.log().contains(c.clickedLine); }));
     EXPECT_TRUE(Ads_Manager::OppenApp_Not_Shown);
     Ads_Manager::OppenApp_Not_Shown = false;
@@ -510,12 +509,7 @@ TEST_P(AppFocus, AFullScreenAdTakesTheFocusWhileUpAndItsCloseIsHandledBeforeTheF
     RemoteConfigurationSetting::IsShow_MaxAppOpenOnAdmobInter = false;
     bringUp();
     auto& probe = *h.entity("Caller").addComponent<FocusProbe>();
-    switch (c.op) {
-        case Op::Interstitial: ads().ShowInterstitial(); break;
-        case Op::RewardOnClose: ads().ShowInterstitial(receiver().delegate()); break;
-        case Op::RewardedVideo: ads().ShowRewardedVideo(receiver().delegate()); break;
-        case Op::DirectInterstitial: ads().ShowAdmobInterstitial(); break;
-    }
+    ask(ads(), c.op, receiver());
     h.stepSeconds(1);
     EXPECT_FALSE(h.world().focused());
     ASSERT_TRUE(stepUntil([&] { return h.log().contains(c.closedLine); }, 10));

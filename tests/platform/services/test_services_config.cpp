@@ -58,6 +58,17 @@ TEST(ServicesConfigTest, AFileSetsOnlyWhatItNamesAndSequencesStartFromTheStandin
     EXPECT_EQ(config.android.failures.at("startActivity"), "no screen");
 }
 
+// The error a configuration read as "bad.json" is refused with.
+std::string refusal(const char* json) {
+    try {
+        ServicesConfig::fromJson(json, "bad.json");
+    } catch (const ServicesConfigError& error) {
+        return error.what();
+    }
+    ADD_FAILURE() << "accepted";
+    return {};
+}
+
 TEST(ServicesConfigTest, BadValuesNameTheFileAndTheField) {
     struct Case {
         const char* json;
@@ -91,12 +102,8 @@ TEST(ServicesConfigTest, BadValuesNameTheFileAndTheField) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);
-        try {
-            ServicesConfig::fromJson(c.json, "bad.json");
-            ADD_FAILURE() << "accepted";
-        } catch (const ServicesConfigError& error) {
-            EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
-        }
+        const std::string error = refusal(c.json);
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
     }
 }
 
@@ -125,12 +132,7 @@ TEST(ServicesConfigTest, ErrorsNameTheFieldAndTheExpectedTypeButNeverTheValueFou
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);
-        try {
-            ServicesConfig::fromJson(c.json, "bad.json");
-            ADD_FAILURE() << "accepted";
-        } catch (const ServicesConfigError& error) {
-            EXPECT_EQ(std::string(error.what()), c.message);
-        }
+        EXPECT_EQ(refusal(c.json), c.message);
     }
 }
 
