@@ -286,6 +286,7 @@ void Ads_Manager::InitializeInterstitialAds() {
     if (!interstitialHandlersAdded_) {
         listen(AdFormat::Interstitial, MediationEventKind::Loaded, &Ads_Manager::OnInterstitialLoadedEvent);
         listen(AdFormat::Interstitial, MediationEventKind::LoadFailed, &Ads_Manager::OnInterstitialLoadFailedEvent);
+        listen(AdFormat::Interstitial, MediationEventKind::Displayed, &Ads_Manager::OnInterstitialDisplayedEvent);
         listen(AdFormat::Interstitial, MediationEventKind::DisplayFailed, &Ads_Manager::OnInterstitialDisplayFailedEvent);
         listen(AdFormat::Interstitial, MediationEventKind::Hidden, &Ads_Manager::OnInterstitialHiddenEvent);
         listen(AdFormat::Interstitial, MediationEventKind::RevenuePaid, &Ads_Manager::OnAdRevenuePaidEvent);
@@ -313,17 +314,17 @@ void Ads_Manager::OnInterstitialLoadFailedEvent(const engine::services::Mediatio
     callLater("LoadInterstitial", delay);
 }
 
+void Ads_Manager::OnInterstitialDisplayedEvent(const engine::services::MediationEvent&) {
+    std::optional<ShowRequest> shown = answered(interstitialShows_);
+    if (!shown || !shown->payOnClose) return;
+    NotifyReward = std::move(shown->reward);
+    interReward = true;
+}
+
 void Ads_Manager::OnInterstitialDisplayFailedEvent(const engine::services::MediationEvent& event) {
     world().log().debug("Interstitial failed to display with error code: " + errorCodeOf(event));
-    // The reward of a reward-on-close interstitial that could not show is
-    // dropped here, so that no later, unrelated close pays it. A refusal
-    // because an interstitial is already on screen concerns another request:
-    // the pending reward then belongs to the ad on screen and stays.
-    const bool otherRequest = event.error && event.error->code == engine::services::ad_error::kAlreadyShowing;
-    if (interReward && !otherRequest) {
-        interReward = false;
-        NotifyReward = RewardUserDelegate();
-    }
+    // The refused request's reward goes with it; the pending one stays.
+    answered(interstitialShows_);
     LoadInterstitial();
 }
 
@@ -351,7 +352,7 @@ void Ads_Manager::ShowInterstitial() {
     auto* s = services();
     if (s && s->mediation && s->mediation->isAdReady(FullScreenFormat::Interstitial, LovinInterstitial)) {
         world().log().debug("Inters AppLovin Will Display");
-        s->mediation->showAd(FullScreenFormat::Interstitial, LovinInterstitial);
+        askToShow(FullScreenFormat::Interstitial, LovinInterstitial, ShowRequest{});
     } else {
         world().log().debug("Inters AppLovin Not Loaded");
         LoadInterstitial();
@@ -364,13 +365,27 @@ void Ads_Manager::ShowInterstitial(RewardUserDelegate reward) {
     auto* s = services();
     if (s && s->mediation && s->mediation->isAdReady(FullScreenFormat::Interstitial, LovinInterstitial)) {
         world().log().debug("Rewarded Inters AppLovin Will Display");
-        NotifyReward = std::move(reward);
-        interReward = true;
-        s->mediation->showAd(FullScreenFormat::Interstitial, LovinInterstitial);
+        askToShow(FullScreenFormat::Interstitial, LovinInterstitial, ShowRequest{std::move(reward), true});
     } else {
         world().log().debug("Rewarded Inters AppLovin Not Loaded");
         LoadInterstitial();
     }
+}
+
+void Ads_Manager::askToShow(FullScreenFormat format, const std::string& unitId, ShowRequest request) {
+    auto* s = services();
+    if (!s || !s->mediation) return;
+    (format == FullScreenFormat::Rewarded ? rewardedShows_ : interstitialShows_).push_back(std::move(request));
+    s->mediation->showAd(format, unitId);
+}
+
+// The oldest show not yet answered, which the event at hand answers; none
+// when the network answers a show that was not asked here.
+std::optional<Ads_Manager::ShowRequest> Ads_Manager::answered(std::deque<ShowRequest>& requests) {
+    if (requests.empty()) return std::nullopt;
+    ShowRequest oldest = std::move(requests.front());
+    requests.pop_front();
+    return oldest;
 }
 
 // ============================================================== mediation rewarded
@@ -380,6 +395,7 @@ void Ads_Manager::InitializeRewardedAds() {
     if (!rewardedHandlersAdded_) {
         listen(AdFormat::Rewarded, MediationEventKind::Loaded, &Ads_Manager::OnRewardedAdLoadedEvent);
         listen(AdFormat::Rewarded, MediationEventKind::LoadFailed, &Ads_Manager::OnRewardedAdLoadFailedEvent);
+        listen(AdFormat::Rewarded, MediationEventKind::Displayed, &Ads_Manager::OnRewardedAdDisplayedEvent);
         listen(AdFormat::Rewarded, MediationEventKind::DisplayFailed, &Ads_Manager::OnRewardedAdDisplayFailedEvent);
         listen(AdFormat::Rewarded, MediationEventKind::Clicked, &Ads_Manager::OnRewardedAdClickedEvent);
         listen(AdFormat::Rewarded, MediationEventKind::Hidden, &Ads_Manager::OnRewardedAdHiddenEvent);
@@ -408,8 +424,13 @@ void Ads_Manager::OnRewardedAdLoadFailedEvent(const engine::services::MediationE
     callLater("LoadRewardedVideo", delay);
 }
 
+void Ads_Manager::OnRewardedAdDisplayedEvent(const engine::services::MediationEvent&) {
+    if (std::optional<ShowRequest> shown = answered(rewardedShows_)) NotifyReward = std::move(shown->reward);
+}
+
 void Ads_Manager::OnRewardedAdDisplayFailedEvent(const engine::services::MediationEvent& event) {
     world().log().debug("Rewarded ad failed to display with error code: " + errorCodeOf(event));
+    answered(rewardedShows_);
     LoadRewardedVideo();
 }
 
@@ -440,8 +461,7 @@ void Ads_Manager::ShowRewardedVideo(RewardUserDelegate reward) {
     auto* s = services();
     if (s && s->mediation && s->mediation->isAdReady(FullScreenFormat::Rewarded, LovinRewarded)) {
         world().log().debug("Reward AppLovin Will Display");
-        NotifyReward = std::move(reward);
-        s->mediation->showAd(FullScreenFormat::Rewarded, LovinRewarded);
+        askToShow(FullScreenFormat::Rewarded, LovinRewarded, ShowRequest{std::move(reward), false});
     } else {
         world().log().debug("Reward AppLovin Not Loaded");
         EnableNoAdLoaded();

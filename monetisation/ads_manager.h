@@ -17,6 +17,7 @@
 // on (see ad_account_ids.h). They are never logged.
 
 #include <chrono>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -51,7 +52,7 @@ public:
     static inline bool OppenApp_Not_Shown = false;
     static inline bool OppenApp_Must_Shown = false;
     // The pending reward: the callback of the last rewarded video or
-    // reward-on-close interstitial that started to show.
+    // reward-on-close interstitial whose show the network accepted.
     static inline RewardUserDelegate NotifyReward;
     static inline engine::UtcTime TimeForAppOpenAds = engine::UtcTime::min();
     static inline engine::UtcTime TimeForInterAds = engine::UtcTime::min();
@@ -179,11 +180,13 @@ private:
     void InitializeRewardedAds();
     void OnInterstitialLoadedEvent(const engine::services::MediationEvent& event);
     void OnInterstitialLoadFailedEvent(const engine::services::MediationEvent& event);
+    void OnInterstitialDisplayedEvent(const engine::services::MediationEvent& event);
     void OnInterstitialDisplayFailedEvent(const engine::services::MediationEvent& event);
     void OnInterstitialHiddenEvent(const engine::services::MediationEvent& event);
     void OnInterstitialClickedEvent(const engine::services::MediationEvent& event);
     void OnRewardedAdLoadedEvent(const engine::services::MediationEvent& event);
     void OnRewardedAdLoadFailedEvent(const engine::services::MediationEvent& event);
+    void OnRewardedAdDisplayedEvent(const engine::services::MediationEvent& event);
     void OnRewardedAdDisplayFailedEvent(const engine::services::MediationEvent& event);
     void OnRewardedAdClickedEvent(const engine::services::MediationEvent& event);
     void OnRewardedAdHiddenEvent(const engine::services::MediationEvent& event);
@@ -198,6 +201,20 @@ private:
     void OnAdmobInterstitialClicked(const engine::services::FullScreenAdEvent& event);
     void OnAdmobInterstitialFailedToShow(const engine::services::FullScreenAdEvent& event);
     void OnAdmobInterstitialPaid(const engine::services::FullScreenAdEvent& event);
+
+    // A show asked of the mediation network and not yet answered, with the
+    // reward it is to pay. The network answers each show, in the order asked,
+    // with a display or a display failure; only a displayed show's reward
+    // becomes the pending one, so a refused request (another ad is on screen)
+    // neither replaces the reward of the ad on screen nor gets paid by its close.
+    struct ShowRequest {
+        RewardUserDelegate reward;
+        bool payOnClose = false;  // a reward-on-close interstitial
+    };
+    void askToShow(engine::services::FullScreenFormat format, const std::string& unitId, ShowRequest request);
+    static std::optional<ShowRequest> answered(std::deque<ShowRequest>& requests);
+    std::deque<ShowRequest> interstitialShows_;
+    std::deque<ShowRequest> rewardedShows_;
 
     // Each set of network handlers is registered once per ad manager, however
     // often the networks start again.

@@ -22,6 +22,13 @@ struct LoadOutcome {
     static LoadOutcome fail(int code, ServiceDuration after) {
         return LoadOutcome{.fills = false, .delay = after, .errorCode = code};
     }
+    // What a load ends with when the device lost its connection on the way.
+    static LoadOutcome connectionLost() {
+        return LoadOutcome{.fills = false,
+                           .delay = ServiceDuration{0},
+                           .errorCode = ad_error::kNoConnection,
+                           .errorMessage = "The device lost its internet connection"};
+    }
 };
 
 // How one show goes. A full-screen ad that displays opens at once, pays its

@@ -41,6 +41,7 @@ std::string errorCodeName(int code) {
         case ad_error::kNotReady: return "NotReady";
         case ad_error::kAlreadyShowing: return "AlreadyShowing";
         case ad_error::kDisplayFailed: return "DisplayFailed";
+        case ad_error::kNotInitialized: return "NotInitialized";
         default: return "Error" + std::to_string(code);
     }
 }

@@ -33,6 +33,7 @@ inline constexpr int kInvalidRequest = 6;
 inline constexpr int kNotReady = 7;
 inline constexpr int kAlreadyShowing = 8;
 inline constexpr int kDisplayFailed = 9;
+inline constexpr int kNotInitialized = 10;  // the network's start has not completed
 }  // namespace ad_error
 
 // "NoFill", "Timeout", ... or "Error<code>".

@@ -25,7 +25,13 @@ WorkerStop& WorkerStop::operator=(WorkerStop&& other) noexcept {
 
 Services Services::createStandIns(const ServicesConfig& config, const ServicesContext& context) {
     auto scheduler = std::make_shared<ServiceScheduler>(context.clock, context.log);
-    const ServiceEnvironment handedOver{scheduler, CallbackDelivery(context.mainThread), context.log};
+    const CallbackDelivery toMainThread(context.mainThread);
+    const auto link = std::make_shared<NetworkLink>();
+    // Both ad networks show on the one screen of the device.
+    const auto screen = std::make_shared<FullScreenPresenter>(
+        toMainThread, context.mainThread ? context.appFocus : FullScreenPresenter::FocusHandler());
+    const ServiceEnvironment handedOver{scheduler, toMainThread, context.log};
+    const ServiceEnvironment adNetwork{scheduler, toMainThread, context.log, screen, link};
     const ServiceEnvironment onWorker{scheduler, CallbackDelivery(), context.log};
     const UnitNames names = config.account.unitNames();
     const auto report = [&](const char* file) {
@@ -33,8 +39,8 @@ Services Services::createStandIns(const ServicesConfig& config, const ServicesCo
     };
 
     StandIns standIns;
-    standIns.mediation = StandInMediationAds::create(handedOver, config.mediation, names);
-    standIns.direct = StandInDirectAds::create(handedOver, config.direct, names);
+    standIns.mediation = StandInMediationAds::create(adNetwork, config.mediation, names);
+    standIns.direct = StandInDirectAds::create(adNetwork, config.direct, names);
     standIns.analytics =
         StandInAnalytics::create(onWorker, config.analytics, report("analytics_events.jsonl"), names);
     standIns.attribution = std::make_shared<StandInAttribution>(onWorker, config.attribution,
@@ -53,6 +59,7 @@ Services Services::createStandIns(const ServicesConfig& config, const ServicesCo
     services.core = standIns.core;
     services.remoteConfig = standIns.remoteConfig;
     services.android = standIns.android;
+    services.link = link;
     services.standIns = std::move(standIns);
     services.workerStop = WorkerStop(scheduler);
     return services;

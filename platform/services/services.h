@@ -11,6 +11,7 @@
 #include "services/attribution.h"
 #include "services/direct_ads.h"
 #include "services/mediation_ads.h"
+#include "services/network_link.h"
 #include "services/remote_config.h"
 #include "services/service_scheduler.h"
 #include "services/services_config.h"
@@ -45,6 +46,9 @@ struct ServicesContext {
     // are appended here; empty keeps reports in memory only.
     std::filesystem::path dataFolder;
     ClockMode clock = ClockMode::RealTime;
+    // Told when a full-screen ad takes the app's focus (false) and gives it back
+    // (true); called through `mainThread`, so only used when that is set.
+    std::function<void(bool focused)> appFocus;
 };
 
 // The stand-ins behind the interfaces, for tests and the runner's controls.
@@ -85,6 +89,9 @@ struct Services {
     std::shared_ptr<ServicesCore> core;
     std::shared_ptr<RemoteConfig> remoteConfig;
     std::shared_ptr<AndroidBridge> android;
+    // The device's internet link as the ad networks see it; the frame loop keeps
+    // it in step with the device's reachability.
+    std::shared_ptr<NetworkLink> link;
     StandIns standIns;
     WorkerStop workerStop;  // last: destroyed first
 

@@ -275,7 +275,7 @@ ServicesConfig ServicesConfig::fromJson(std::string_view text, const std::string
     try {
         parsed = nlohmann::json::parse(text);
     } catch (const nlohmann::json::parse_error& error) {
-        throw ServicesConfigError(nameForErrors + ": not valid JSON: " + error.what());
+        throw ServicesConfigError(nameForErrors + ": " + describeParseError(error));
     }
     const ConfigReader top(parsed, nameForErrors, "");
     top.allowOnly({"account", "mediation", "direct", "analytics", "attribution", "remoteConfig", "android"});

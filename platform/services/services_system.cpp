@@ -2,6 +2,8 @@
 
 #include <chrono>
 
+#include "engine/device.h"
+
 namespace engine::services {
 
 ServicesSystem::ServicesSystem(World& world, Services services) : world_(world), services_(std::move(services)) {}
@@ -14,10 +16,14 @@ ServicesSystem& ServicesSystem::install(World& world, const ServicesConfig& conf
     context.mainThread = &world.mainThread();
     context.dataFolder = world.dataFolder();
     context.clock = clock;
+    // Delivered through the main-thread queue, so the world hears it on the main thread.
+    context.appFocus = [&world](bool focused) { world.setFocus(focused); };
     return world.addSystem(std::make_unique<ServicesSystem>(world, Services::createStandIns(config, context)));
 }
 
 void ServicesSystem::endOfFrame() {
+    // Before service time moves on, so loads ending now see this frame's connection.
+    if (services_.link) services_.link->setOnline(world_.device().reachability() != Reachability::NotReachable);
     if (!services_.scheduler || services_.scheduler->mode() != ClockMode::Manual) return;
     // The services count whole milliseconds; carry the rest so they keep pace with the game.
     elapsedSeconds_ += world_.time().unscaledDelta;

@@ -10,7 +10,9 @@ namespace engine::services {
 // services' time follows the game's real frame time: at the end of each frame
 // it advances by that frame's unscaled length, and what falls due runs on the
 // services' worker; the callbacks it raises reach the game through the
-// main-thread queue at the start of the next frame.
+// main-thread queue at the start of the next frame. Each frame's end also
+// copies the device's reachability to the ad networks' link, and a full-screen
+// ad's cover and close reach the world as focus changes (World::setFocus).
 class ServicesSystem final : public System {
 public:
     ServicesSystem(World& world, Services services);

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -34,8 +35,11 @@ public:
     std::vector<double> timeScaleAtReward;
     double timeScaleToSet = -1;  // set by the callback when 0 or more
 
+    std::shared_ptr<int> paidCount;  // when set, counts rewards where the test can read it after this is gone
+
     void Reward() {
         ++rewards;
+        if (paidCount) ++*paidCount;
         timeScaleAtReward.push_back(world().timeScale());
         if (timeScaleToSet >= 0) world().setTimeScale(timeScaleToSet);
     }

@@ -4,6 +4,7 @@
 #include "monetisation_test_support.h"
 
 #include "engine/clock.h"
+#include "services/internal/stand_in_full_screen_ad.h"
 
 namespace {
 
@@ -23,6 +24,15 @@ enum Condition : unsigned {
 
 enum class Op { Interstitial, RewardOnClose, RewardedVideo, DirectInterstitial };
 enum class Action { Nothing, Show, Load, Notice, NoticeAndLoad, OfflineLine };
+
+void ask(Ads_Manager& ads, Op op, RewardReceiver& caller) {
+    switch (op) {
+        case Op::Interstitial: ads.ShowInterstitial(); break;
+        case Op::RewardOnClose: ads.ShowInterstitial(caller.delegate()); break;
+        case Op::RewardedVideo: ads.ShowRewardedVideo(caller.delegate()); break;
+        case Op::DirectInterstitial: ads.ShowAdmobInterstitial(); break;
+    }
+}
 
 struct ShowCase {
     const char* name;
@@ -69,12 +79,7 @@ TEST_P(ShowOrder, TheFirstFailingTestDecidesWhatHappensAndWhetherTheCallbackIsKe
     const Seen before = seen();
     auto& caller = receiver();
 
-    switch (c.op) {
-        case Op::Interstitial: ads().ShowInterstitial(); break;
-        case Op::RewardOnClose: ads().ShowInterstitial(caller.delegate()); break;
-        case Op::RewardedVideo: ads().ShowRewardedVideo(caller.delegate()); break;
-        case Op::DirectInterstitial: ads().ShowAdmobInterstitial(); break;
-    }
+    ask(ads(), c.op, caller);
 
     const Seen after = seen();
     const bool direct = c.op == Op::DirectInterstitial;
@@ -82,6 +87,8 @@ TEST_P(ShowOrder, TheFirstFailingTestDecidesWhatHappensAndWhetherTheCallbackIsKe
     const std::size_t loads = direct ? after.directLoads - before.directLoads : after.mediationLoads - before.mediationLoads;
     const bool notice = h.entity("AdsManager/NoAdLoaded").activeSelf();
     const bool offlineLine = after.offlineLines > before.offlineLines;
+    // A callback is kept once the network has accepted its show.
+    h.stepSeconds(0.2);
     EXPECT_EQ(shows, c.action == Action::Show ? 1u : 0u);
     EXPECT_EQ(loads, (c.action == Action::Load || c.action == Action::NoticeAndLoad) ? 1u : 0u);
     EXPECT_EQ(notice, c.action == Action::Notice || c.action == Action::NoticeAndLoad);
@@ -302,6 +309,9 @@ TEST_P(OwnerGone, ARewardWhoseCallerWasUnloadedIsDroppedAndTheManagerGoesOn) {
     const OwnerGoneCase& c = GetParam();
     bringUp();
     auto& caller = receiver();
+    // Outlives the caller, so a callback run on a destroyed caller would show here.
+    const auto paid = std::make_shared<int>(0);
+    caller.paidCount = paid;
     if (c.rewardedVideo)
         ads().ShowRewardedVideo(caller.delegate());
     else
@@ -310,6 +320,7 @@ TEST_P(OwnerGone, ARewardWhoseCallerWasUnloadedIsDroppedAndTheManagerGoesOn) {
     ASSERT_TRUE(h.world().loadSceneTextNow(R"({"entities": [{"name": "Elsewhere"}]})", "Elsewhere"));
     h.world().setTimeScale(0);
     ASSERT_TRUE(stepUntil([&] { return h.log().contains(c.paidLine); }));
+    EXPECT_EQ(*paid, 0);
     EXPECT_FALSE(Ads_Manager::NotifyReward.ownerAlive());
     EXPECT_EQ(h.world().timeScale(), 1.0);
     // Still serving: the unit loads again after the close.
@@ -358,16 +369,192 @@ TEST_F(AdsTest, AShowRefusedWhileTheRewardOnCloseInterstitialIsOnScreenKeepsItsR
     EXPECT_EQ(caller.rewards, 1);
 }
 
-TEST_F(AdsTest, ClicksAndClosesOfMediationAdsSkipTheNextAppOpenAd) {
-    config.mediation.formats[indexOf(AdFormat::Rewarded)].shows.standing =
-        ShowOutcome{.closeAfter = 1000ms, .clickAfter = 200ms};
+struct ClickCase {
+    const char* name;
+    Op op;
+    const char* clickedLine;
+    const char* closedLine;
+};
+
+void PrintTo(const ClickCase& c, std::ostream* os) { *os << c.name; }
+
+class ClickAndClose : public AdsTest, public ::testing::WithParamInterface<ClickCase> {};
+
+TEST_P(ClickAndClose, EachMarksTheNextReturnToTheAppToShowNoAppOpenAd) {
+    const ClickCase& c = GetParam();
+    const ShowOutcome clicked{.closeAfter = 1000ms, .clickAfter = 200ms};
+    config.mediation.formats[indexOf(AdFormat::Rewarded)].shows.standing = clicked;
+    config.mediation.formats[indexOf(AdFormat::Interstitial)].shows.standing = clicked;
+    config.direct.formats[indexOf(AdFormat::Interstitial)].shows.standing = clicked;
+    RemoteConfigurationSetting::IsShow_MaxAppOpenOnAdmobInter = false;
     bringUp();
-    ads().ShowRewardedVideo(receiver().delegate());
-    ASSERT_TRUE(stepUntil([&] { return h.log().contains("Rewarded ad clicked"); }));
+    ask(ads(), c.op, receiver());
+    ASSERT_TRUE(stepUntil([&] { return h.log().contains(c.clickedLine); }));
     EXPECT_TRUE(Ads_Manager::OppenApp_Not_Shown);
     Ads_Manager::OppenApp_Not_Shown = false;
-    ASSERT_TRUE(stepUntil([&] { return h.log().contains("Rewarded ad dismissed"); }));
+    ASSERT_TRUE(stepUntil([&] { return h.log().contains(c.closedLine); }));
     EXPECT_TRUE(Ads_Manager::OppenApp_Not_Shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ads, ClickAndClose,
+    ::testing::Values(
+        ClickCase{"Interstitial", Op::Interstitial, "Interstitial Ad is Clicked", "Interstitial dismissed"},
+        ClickCase{"RewardedVideo", Op::RewardedVideo, "Rewarded ad clicked", "Rewarded ad dismissed"},
+        ClickCase{"DirectInterstitial", Op::DirectInterstitial, "QX >> Admob:Interstitial Ad recorded a click.",
+                  "QX >> Admob: Interstitial Ad closed."}),
+    [](const ::testing::TestParamInfo<ClickCase>& param) { return std::string(param.param.name); });
+
+// ---------------------------------------------------------------- a reward belongs to the show the network accepted
+
+enum class Cover { RewardOnClose, RewardedVideo, DirectInterstitial };
+
+struct CoverCase {
+    const char* name;
+    Cover cover;     // the ad on screen, shown for the first caller
+    bool rewardedSecond;  // the second caller asks for a rewarded video, else a reward-on-close interstitial
+};
+
+void PrintTo(const CoverCase& c, std::ostream* os) { *os << c.name; }
+
+class AcceptedShow : public AdsTest, public ::testing::WithParamInterface<CoverCase> {
+protected:
+    RewardReceiver& second() {
+        engine::Entity* other = h.world().findPath("Other");
+        if (!other) other = &h.world().createEntity("Other");
+        if (auto* existing = other->component<RewardReceiver>()) return *existing;
+        return *other->addComponent<RewardReceiver>();
+    }
+    // Asks for the unit's next ad and waits until it is ready.
+    void readyAgain(FullScreenFormat format) {
+        const std::string& unit = format == FullScreenFormat::Rewarded ? ads().LovinRewarded : ads().LovinInterstitial;
+        if (format == FullScreenFormat::Rewarded)
+            ads().LoadRewardedVideo();
+        else
+            ads().LoadInterstitial();
+        ASSERT_TRUE(stepUntil([&] { return mediation().isAdReady(format, unit); }, 2));
+    }
+};
+
+TEST_P(AcceptedShow, ARequestRefusedWhileAnAdIsOnScreenIsNeverPaidAndTheAdOnScreenPaysOnlyItsOwnCaller) {
+    const CoverCase& c = GetParam();
+    config.mediation.formats[indexOf(AdFormat::Rewarded)].shows.standing = ShowOutcome::closesAfter(4000ms);
+    config.mediation.formats[indexOf(AdFormat::Interstitial)].shows.standing = ShowOutcome::closesAfter(4000ms);
+    config.direct.formats[indexOf(AdFormat::Interstitial)].shows.standing = ShowOutcome::closesAfter(4000ms);
+    RemoteConfigurationSetting::IsShow_MaxAppOpenOnAdmobInter = false;
+    bringUp();
+    auto& first = receiver();
+    auto& other = second();
+    switch (c.cover) {
+        case Cover::RewardOnClose: ads().ShowInterstitial(first.delegate()); break;
+        case Cover::RewardedVideo: ads().ShowRewardedVideo(first.delegate()); break;
+        case Cover::DirectInterstitial: ads().ShowAdmobInterstitial(); break;
+    }
+    ASSERT_TRUE(stepUntil([&] { return !h.world().focused(); }, 1));
+
+    const FullScreenFormat secondFormat = c.rewardedSecond ? FullScreenFormat::Rewarded : FullScreenFormat::Interstitial;
+    readyAgain(secondFormat);
+    if (c.rewardedSecond)
+        ads().ShowRewardedVideo(other.delegate());
+    else
+        ads().ShowInterstitial(other.delegate());
+    ASSERT_TRUE(stepUntil([&] { return h.log().contains("failed to display with error code: AlreadyShowing"); }, 1));
+    ASSERT_TRUE(stepUntil([&] { return h.world().focused(); }, 5));
+    h.stepSeconds(0.2);
+    const int firstPaid = c.cover == Cover::DirectInterstitial ? 0 : 1;
+    EXPECT_EQ(first.rewards, firstPaid);
+    EXPECT_EQ(other.rewards, 0);
+
+    // Nor does the close of a later plain interstitial pay the refused request.
+    readyAgain(FullScreenFormat::Interstitial);
+    const std::size_t closes = h.log().count("Interstitial dismissed");
+    ads().ShowInterstitial();
+    ASSERT_TRUE(stepUntil([&] { return h.log().count("Interstitial dismissed") > closes; }, 5));
+    EXPECT_EQ(first.rewards, firstPaid);
+    EXPECT_EQ(other.rewards, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ads, AcceptedShow,
+    ::testing::Values(CoverCase{"RewardOnCloseThenRewardOnClose", Cover::RewardOnClose, false},
+                      CoverCase{"RewardOnCloseThenRewardedVideo", Cover::RewardOnClose, true},
+                      CoverCase{"RewardedVideoThenRewardOnClose", Cover::RewardedVideo, false},
+                      CoverCase{"RewardedVideoThenRewardedVideo", Cover::RewardedVideo, true},
+                      CoverCase{"DirectInterstitialThenRewardOnClose", Cover::DirectInterstitial, false},
+                      CoverCase{"DirectInterstitialThenRewardedVideo", Cover::DirectInterstitial, true}),
+    [](const ::testing::TestParamInfo<CoverCase>& param) { return std::string(param.param.name); });
+
+// ---------------------------------------------------------------- networks that fail the way real ones do
+
+// Notes each focus change with what the return-to-app flag held at that moment.
+class FocusProbe : public engine::Component {
+public:
+    std::vector<std::pair<bool, bool>> changes;  // focused, OppenApp_Not_Shown
+    void onFocusChanged(bool focused) override { changes.emplace_back(focused, Ads_Manager::OppenApp_Not_Shown); }
+};
+
+struct FocusCase {
+    const char* name;
+    Op op;
+    const char* closedLine;
+};
+
+void PrintTo(const FocusCase& c, std::ostream* os) { *os << c.name; }
+
+class AppFocus : public AdsTest, public ::testing::WithParamInterface<FocusCase> {};
+
+TEST_P(AppFocus, AFullScreenAdTakesTheFocusWhileUpAndItsCloseIsHandledBeforeTheFocusComesBack) {
+    const FocusCase& c = GetParam();
+    h.world().types().add<FocusProbe>("FocusProbe");
+    RemoteConfigurationSetting::IsShow_MaxAppOpenOnAdmobInter = false;
+    bringUp();
+    auto& probe = *h.entity("Caller").addComponent<FocusProbe>();
+    ask(ads(), c.op, receiver());
+    h.stepSeconds(1);
+    EXPECT_FALSE(h.world().focused());
+    ASSERT_TRUE(stepUntil([&] { return h.log().contains(c.closedLine); }, 10));
+    h.stepSeconds(0.2);
+    EXPECT_TRUE(h.world().focused());
+    EXPECT_EQ(probe.changes, (std::vector<std::pair<bool, bool>>{{false, false}, {true, true}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ads, AppFocus,
+    ::testing::Values(FocusCase{"Interstitial", Op::Interstitial, "Interstitial dismissed"},
+                      FocusCase{"RewardedVideo", Op::RewardedVideo, "Rewarded ad dismissed"},
+                      FocusCase{"DirectInterstitial", Op::DirectInterstitial, "QX >> Admob: Interstitial Ad closed."}),
+    [](const ::testing::TestParamInfo<FocusCase>& param) { return std::string(param.param.name); });
+
+TEST_F(AdsTest, AMediationNetworkWhoseStartNeverCompletesShowsAndPaysNothing) {
+    config.mediation.starts.standing.reports = false;
+    boot();
+    h.stepSeconds(3);
+    auto& caller = receiver();
+    ads().ShowRewardedVideo(caller.delegate());  // finds none and asks for a load
+    ads().ShowInterstitial(caller.delegate());
+    h.stepSeconds(2);
+    ads().ShowRewardedVideo(caller.delegate());
+    ads().ShowInterstitial(caller.delegate());
+    h.stepSeconds(8);
+    EXPECT_EQ(h.log().count("Will Display"), 0u);
+    EXPECT_EQ(mediation().activity().eventCount("displayed"), 0u);
+    EXPECT_EQ(caller.rewards, 0);
+}
+
+TEST_F(AdsTest, LoadsInFlightWhenTheDeviceGoesOfflineFailWithNoConnection) {
+    boot();
+    ASSERT_TRUE(stepUntil([&] {
+        return h.log().contains("Load Inters AppLovin") && h.log().contains("Load Reward AppLovin") &&
+               h.log().contains("QX >> Admob: inter ad :LoadRequest");
+    }));
+    setReachable(false);
+    h.stepSeconds(0.1);
+    setReachable(true);  // back before the loads end: they were cut off all the same
+    ASSERT_TRUE(stepUntil([&] { return h.log().contains("Rewarded ad failed to load with error code: NoConnection"); }, 2));
+    EXPECT_TRUE(h.log().contains("Interstitial failed to load with error code: NoConnection"));
+    EXPECT_TRUE(h.log().contains("QX >> Admob:Interstitial Ad failed to load with error: The device lost its internet connection"));
+    EXPECT_FALSE(h.log().contains("Interstitial loaded"));
+    EXPECT_EQ(Ads_Manager::iAdStatus, AdLoadingStatus::NoInventory);
 }
 
 // ---------------------------------------------------------------- the direct interstitial
@@ -416,6 +603,21 @@ TEST_F(AdsTest, TheDirectInterstitialMovesThroughItsLoadingStates) {
     EXPECT_TRUE(Ads_Manager::OppenApp_Not_Shown);
     EXPECT_EQ(h.log().count("QX >> Admob:Interstitial Ad Destroyed."), 1u);
     EXPECT_TRUE(h.log().contains("Interstitial ad received a paid event. (currency: USD, value: "));
+}
+
+TEST_F(AdsTest, TheShownDirectInterstitialIsDestroyedWhenTheNextLoadBegins) {
+    config.direct.formats[indexOf(AdFormat::Interstitial)].shows.standing = ShowOutcome::closesAfter(500ms);
+    RemoteConfigurationSetting::IsShow_MaxAppOpenOnAdmobInter = false;
+    bringUp();
+    const auto shown = std::dynamic_pointer_cast<StandInFullScreenAd>(ads().interstitialAd);
+    ASSERT_TRUE(shown);
+    ads().ShowAdmobInterstitial();
+    // The close asks for the next ad.
+    ASSERT_TRUE(stepUntil([&] { return h.log().contains("QX >> Admob: Interstitial Ad closed."); }, 5));
+    EXPECT_TRUE(shown->isDestroyed());
+    EXPECT_NE(ads().interstitialAd, shown);
+    ASSERT_TRUE(stepUntil([&] { return h.log().count("QX >> Admob:Interstitial Ad loaded.") == 2; }, 5));
+    EXPECT_TRUE(ads().IsInterstitialAdReady());
 }
 
 // ---------------------------------------------------------------- pacing

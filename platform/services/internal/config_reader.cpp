@@ -8,20 +8,12 @@
 
 namespace engine::services {
 
-namespace {
-
-// A value as it appears in an error message, cut short when long.
-std::string shown(const nlohmann::json& value) {
-    std::string text = value.dump();
-    if (text.size() > 60) text = text.substr(0, 57) + "...";
-    return text;
-}
-
-}  // namespace
+// Errors name the field and what it should hold, never the value found: a
+// mistyped value is often an identifier or a key.
 
 ConfigReader::ConfigReader(const nlohmann::json& object, std::string source, std::string path)
     : object_(object), source_(std::move(source)), path_(std::move(path)) {
-    if (!object_.is_object()) failHere("expected an object, got " + shown(object_));
+    if (!object_.is_object()) failHere("expected an object");
 }
 
 std::string ConfigReader::pathOf(std::string_view key) const {
@@ -29,10 +21,7 @@ std::string ConfigReader::pathOf(std::string_view key) const {
 }
 
 void ConfigReader::fail(std::string_view key, const std::string& expected) const {
-    const nlohmann::json* value = find(key);
-    std::string message = source_ + ": field \"" + pathOf(key) + "\": expected " + expected;
-    if (value) message += ", got " + shown(*value);
-    throw ServicesConfigError(message);
+    throw ServicesConfigError(source_ + ": field \"" + pathOf(key) + "\": expected " + expected);
 }
 
 void ConfigReader::failHere(const std::string& problem) const {
@@ -167,11 +156,14 @@ std::vector<std::pair<std::string, std::string>> ConfigReader::namedTexts(std::s
     if (!value->is_object()) fail(key, "an object of texts");
     for (const auto& [name, item] : value->items()) {
         if (!item.is_string())
-            throw ServicesConfigError(source_ + ": field \"" + pathOf(key) + "." + name + "\": expected a text, got " +
-                                      shown(item));
+            throw ServicesConfigError(source_ + ": field \"" + pathOf(key) + "." + name + "\": expected a text");
         result.emplace_back(name, item.get<std::string>());
     }
     return result;
+}
+
+std::string describeParseError(const nlohmann::json::parse_error& error) {
+    return "not valid JSON (at byte " + std::to_string(error.byte) + ")";
 }
 
 }  // namespace engine::services

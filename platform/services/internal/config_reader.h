@@ -19,7 +19,8 @@ namespace engine::services {
 // Reads the fields of one JSON object of a configuration into typed targets.
 // A field that is absent leaves its target as it is; a field of the wrong kind,
 // out of range or unknown throws ServicesConfigError naming the source and the
-// field's full path (`services.json: field "mediation.start.delaySeconds": ...`).
+// field's full path (`services.json: field "mediation.start.delaySeconds": ...`)
+// and what the field should hold; the value found is never repeated.
 class ConfigReader {
 public:
     // Throws when `object` is not a JSON object.
@@ -60,5 +61,9 @@ private:
     std::string source_;
     std::string path_;
 };
+
+// The place of a syntax error, without the text around it (which may hold an
+// identifier or a key).
+std::string describeParseError(const nlohmann::json::parse_error& error);
 
 }  // namespace engine::services

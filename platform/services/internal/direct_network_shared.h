@@ -19,13 +19,17 @@ namespace engine::services {
 // keep it alive together, so an ad outliving the network still behaves.
 struct DirectNetworkShared {
     DirectNetworkShared(ServiceEnvironment environment_, UnitNames names_, AdScriptTable formats)
-        : environment(std::move(environment_)), names(std::move(names_)), script(std::move(formats)) {}
+        : environment(std::move(environment_)),
+          names(std::move(names_)),
+          script(std::move(formats)),
+          presenter(environment.screenOrOwn()) {}
 
     ServiceEnvironment environment;
     UnitNames names;
     AdScript script;
     AdActivityLog activity;
-    FullScreenPresenter presenter;
+    // The device's screen, shared with the other network when the bundle built both.
+    const std::shared_ptr<FullScreenPresenter> presenter;
 
     void recordEvent(AdFormat format, const std::string& unitId, std::string_view event, std::string detail);
     void warn(const std::string& text) const;

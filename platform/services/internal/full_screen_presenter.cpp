@@ -2,6 +2,9 @@
 
 namespace engine::services {
 
+FullScreenPresenter::FullScreenPresenter(CallbackDelivery delivery, FocusHandler focus)
+    : delivery_(delivery), focus_(std::move(focus)) {}
+
 void FullScreenPresenter::enqueue(std::function<bool()> begin) {
     {
         std::lock_guard lock(mutex_);
@@ -10,6 +13,20 @@ void FullScreenPresenter::enqueue(std::function<bool()> begin) {
         busy_ = true;
     }
     beginNext();
+}
+
+bool FullScreenPresenter::tryTake() {
+    std::lock_guard lock(mutex_);
+    if (busy_) return false;
+    busy_ = true;
+    return true;
+}
+
+void FullScreenPresenter::cover() {
+    std::lock_guard lock(mutex_);
+    if (covered_) return;
+    covered_ = true;
+    tellFocus(false);
 }
 
 void FullScreenPresenter::finished() { beginNext(); }
@@ -26,6 +43,10 @@ void FullScreenPresenter::beginNext() {
             std::lock_guard lock(mutex_);
             if (waiting_.empty()) {
                 busy_ = false;
+                if (covered_) {
+                    covered_ = false;
+                    tellFocus(true);
+                }
                 return;
             }
             next = std::move(waiting_.front());
@@ -33,6 +54,11 @@ void FullScreenPresenter::beginNext() {
         }
         if (next && next()) return;
     }
+}
+
+void FullScreenPresenter::tellFocus(bool focused) const {
+    if (!focus_) return;
+    delivery_.deliver(lifetime_, [focus = focus_, focused] { focus(focused); });
 }
 
 }  // namespace engine::services

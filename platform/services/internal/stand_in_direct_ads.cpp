@@ -52,11 +52,14 @@ void StandInDirectAds::loadFullScreen(AdFormat format, const std::string& unitId
                                       std::weak_ptr<const void> owner) {
     shared_->activity.recordCall("load " + std::string(formatName(format)) + " (" + shared_->names.nameOf(unitId) +
                                  ")");
-    const LoadOutcome outcome = shared_->script.takeLoad(format);
-    shared_->environment.scheduler->after(outcome.delay, [network = std::weak_ptr(shared_), format, unitId, outcome,
-                                                          done = std::move(done), owner = std::move(owner)] {
+    LoadOutcome scripted = shared_->script.takeLoad(format);
+    shared_->environment.scheduler->after(scripted.delay, [network = std::weak_ptr(shared_), format, unitId,
+                                                           outcome = std::move(scripted),
+                                                           flight = shared_->environment.setOff(),
+                                                           done = std::move(done), owner = std::move(owner)]() mutable {
         const auto shared = network.lock();
         if (!shared || !done) return;
+        if (outcome.fills && shared->environment.lostDuring(flight)) outcome = LoadOutcome::connectionLost();
         if (!outcome.fills) {
             const AdError error{outcome.errorCode, outcome.errorMessage};
             shared->recordEvent(format, unitId, "load failed",

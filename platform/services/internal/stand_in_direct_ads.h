@@ -18,7 +18,8 @@ namespace engine::services {
 // The direct ad network on this machine. A start reports the scripted adapter
 // map after its delay (a repeated start reports again). Each load takes the
 // format's next scripted outcome and completes after its own delay, so several
-// loads at once complete in the order their delays give. Loaded ads and banner
+// loads at once complete in the order their delays give; a load fails with
+// NoConnection when the device was offline at any point of its flight. Loaded ads and banner
 // views are the stand-ins of stand_in_full_screen_ad.h and stand_in_banner_view.h.
 class StandInDirectAds final : public DirectAds, public std::enable_shared_from_this<StandInDirectAds> {
     struct Passkey {

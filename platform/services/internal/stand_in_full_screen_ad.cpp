@@ -68,7 +68,7 @@ void StandInFullScreenAd::show() {
         });
         return;
     }
-    network_->presenter.enqueue([weak = weak_from_this(), outcome] {
+    network_->presenter->enqueue([weak = weak_from_this(), outcome] {
         const auto self = weak.lock();
         return self && self->present(outcome);
     });
@@ -80,6 +80,7 @@ bool StandInFullScreenAd::present(const ShowOutcome& outcome) {
         if (destroyed_) return false;
         onScreen_ = true;
     }
+    network_->presenter->cover();
     later(ServiceDuration{0}, [outcome](StandInFullScreenAd& self) {
         self.raise(FullScreenAdEvent{FullScreenAdEventKind::Opened, {}, {}});
         self.raise(FullScreenAdEvent{FullScreenAdEventKind::Impression, {}, {}});
@@ -93,7 +94,7 @@ bool StandInFullScreenAd::present(const ShowOutcome& outcome) {
     // The screen is handed on even if this ad is dropped before it closes.
     network_->environment.scheduler->after(outcome.closeAfter, [weak = weak_from_this(), network = network_] {
         if (const auto self = weak.lock()) self->close();
-        network->presenter.finished();
+        network->presenter->finished();
     });
     return true;
 }

@@ -17,7 +17,8 @@ namespace engine::services {
 
 // A loaded interstitial or app-open ad of the direct network stand-in. A show
 // takes the format's next scripted show outcome: it fails to show, or it waits
-// for the screen (one full-screen ad at a time), then opens, records an
+// for the device's screen (one full-screen ad at a time, across both networks;
+// the app loses its focus while one is up), then opens, records an
 // impression, pays, is clicked when scripted and closes after the scripted time.
 // A second show fails to show; after `destroy` nothing more is raised.
 class StandInFullScreenAd final : public FullScreenAd, public std::enable_shared_from_this<StandInFullScreenAd> {

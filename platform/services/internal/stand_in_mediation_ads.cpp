@@ -31,6 +31,14 @@ std::string eventDetail(const MediationEvent& event) {
     return {};
 }
 
+std::string_view refusalText(int code) {
+    switch (code) {
+        case ad_error::kNotInitialized: return "The network has not started";
+        case ad_error::kAlreadyShowing: return "Another full-screen ad is on screen";
+        default: return "The ad is not ready to show";
+    }
+}
+
 }  // namespace
 
 std::shared_ptr<StandInMediationAds> StandInMediationAds::create(ServiceEnvironment environment,
@@ -44,6 +52,7 @@ StandInMediationAds::StandInMediationAds(Passkey, ServiceEnvironment environment
     : environment_(std::move(environment)),
       names_(std::move(names)),
       script_(std::move(controls.formats)),
+      screen_(environment_.screenOrOwn()),
       starts_(std::move(controls.starts)) {}
 
 // ---- plumbing --------------------------------------------------------------
@@ -135,18 +144,25 @@ void StandInMediationAds::loadAd(FullScreenFormat format, const std::string& uni
     recordCall("load", toAdFormat(format), unitId);
     {
         std::lock_guard lock(mutex_);
+        if (!started_) {
+            later(ServiceDuration{0}, [adFormat = toAdFormat(format), unitId](StandInMediationAds& self) {
+                self.failLoad(adFormat, unitId, AdError{ad_error::kNotInitialized, "The network has not started"});
+            });
+            return;
+        }
         FullScreenUnit& unit = fullScreen_[{format, unitId}];
         if (unit.loading || unit.ready) return;
         unit.loading = true;
     }
     const LoadOutcome outcome = script_.takeLoad(toAdFormat(format));
-    later(outcome.delay, [format, unitId, outcome](StandInMediationAds& self) {
-        self.finishLoad(format, unitId, outcome);
+    later(outcome.delay, [format, unitId, outcome, flight = environment_.setOff()](StandInMediationAds& self) {
+        self.finishLoad(format, unitId, outcome, flight);
     });
 }
 
-void StandInMediationAds::finishLoad(FullScreenFormat format, const std::string& unitId,
-                                     const LoadOutcome& outcome) {
+void StandInMediationAds::finishLoad(FullScreenFormat format, const std::string& unitId, LoadOutcome outcome,
+                                     const NetworkLink::Flight& flight) {
+    if (outcome.fills && environment_.lostDuring(flight)) outcome = LoadOutcome::connectionLost();
     {
         std::lock_guard lock(mutex_);
         FullScreenUnit& unit = fullScreen_[{format, unitId}];
@@ -158,8 +174,12 @@ void StandInMediationAds::finishLoad(FullScreenFormat format, const std::string&
         raise(makeEvent(MediationEventKind::Loaded, adFormat, unitId));
         return;
     }
-    MediationEvent event = makeEvent(MediationEventKind::LoadFailed, adFormat, unitId);
-    event.error = AdError{outcome.errorCode, outcome.errorMessage};
+    failLoad(adFormat, unitId, AdError{outcome.errorCode, outcome.errorMessage});
+}
+
+void StandInMediationAds::failLoad(AdFormat format, const std::string& unitId, AdError error) {
+    MediationEvent event = makeEvent(MediationEventKind::LoadFailed, format, unitId);
+    event.error = std::move(error);
     raise(std::move(event));
 }
 
@@ -169,26 +189,29 @@ bool StandInMediationAds::isAdReady(FullScreenFormat format, const std::string& 
     return found != fullScreen_.end() && found->second.ready;
 }
 
-void StandInMediationAds::showAd(FullScreenFormat format, const std::string& unitId) {
-    recordCall("show", toAdFormat(format), unitId);
-    int refusal = 0;
+// The reason a show is refused, or 0 when the ad now has the screen.
+int StandInMediationAds::showRefusal(FullScreenFormat format, const std::string& unitId) {
     {
         std::lock_guard lock(mutex_);
-        FullScreenUnit& unit = fullScreen_[{format, unitId}];
-        if (unit.showing) {
-            refusal = ad_error::kAlreadyShowing;
-        } else if (!unit.ready) {
-            refusal = ad_error::kNotReady;
-        } else {
-            unit.ready = false;
-            unit.showing = true;
-        }
+        if (!started_) return ad_error::kNotInitialized;
+        const FullScreenUnit& unit = fullScreen_[{format, unitId}];
+        if (unit.showing) return ad_error::kAlreadyShowing;
+        if (!unit.ready) return ad_error::kNotReady;
     }
+    if (!screen_->tryTake()) return ad_error::kAlreadyShowing;
+    std::lock_guard lock(mutex_);
+    FullScreenUnit& unit = fullScreen_[{format, unitId}];
+    unit.ready = false;
+    unit.showing = true;
+    return 0;
+}
+
+void StandInMediationAds::showAd(FullScreenFormat format, const std::string& unitId) {
+    recordCall("show", toAdFormat(format), unitId);
+    const int refusal = showRefusal(format, unitId);
     if (refusal != 0) {
         later(ServiceDuration{0}, [format, unitId, refusal](StandInMediationAds& self) {
-            self.failDisplay(format, unitId, refusal,
-                             refusal == ad_error::kAlreadyShowing ? "The ad is already on screen"
-                                                                  : "The ad is not ready to show");
+            self.failDisplay(format, unitId, refusal, std::string(refusalText(refusal)));
         });
         return;
     }
@@ -199,6 +222,7 @@ void StandInMediationAds::showAd(FullScreenFormat format, const std::string& uni
                 std::lock_guard lock(self.mutex_);
                 self.fullScreen_[{format, unitId}].showing = false;
             }
+            self.screen_->finished();
             self.failDisplay(format, unitId, outcome.errorCode, outcome.errorMessage);
         });
         return;
@@ -227,6 +251,7 @@ void StandInMediationAds::failDisplay(FullScreenFormat format, const std::string
 void StandInMediationAds::beginDisplay(FullScreenFormat format, const std::string& unitId,
                                        const ShowOutcome& outcome) {
     const AdFormat adFormat = toAdFormat(format);
+    screen_->cover();
     raise(makeEvent(MediationEventKind::Displayed, adFormat, unitId));
     MediationEvent paid = makeEvent(MediationEventKind::RevenuePaid, adFormat, unitId);
     paid.ad.networkName = outcome.network;
@@ -249,6 +274,8 @@ void StandInMediationAds::endDisplay(FullScreenFormat format, const std::string&
         fullScreen_[{format, unitId}].showing = false;
     }
     raise(makeEvent(MediationEventKind::Hidden, adFormat, unitId));
+    // Handed over after the close, so the app's handlers see the close before the regained focus.
+    screen_->finished();
 }
 
 // ---- banners and the medium rectangle --------------------------------------
@@ -291,9 +318,7 @@ void StandInMediationAds::finishViewLoad(AdFormat format, const std::string& uni
     if (outcome.fills) {
         raise(makeEvent(MediationEventKind::Loaded, format, unitId));
     } else {
-        MediationEvent event = makeEvent(MediationEventKind::LoadFailed, format, unitId);
-        event.error = AdError{outcome.errorCode, outcome.errorMessage};
-        raise(std::move(event));
+        failLoad(format, unitId, AdError{outcome.errorCode, outcome.errorMessage});
     }
     if (payNow) payImpression(format, unitId);
 }

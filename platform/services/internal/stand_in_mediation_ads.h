@@ -33,16 +33,21 @@ struct AdViewState {
     int impressions = 0;
 };
 
-// The mediation network on this machine. Every load completes on the worker
-// thread after its scripted delay, fills or fails with its scripted code; a
-// show of a ready ad displays (events: displayed, revenue paid, then clicked
-// when scripted, rewards for the rewarded format, hidden after the scripted
-// time) or fails to display. Showing an ad that is not ready, or one already on
-// screen, fails to display with NotReady or AlreadyShowing; a load while the
-// unit is loading or holds a ready ad is ignored. A created banner or medium
-// rectangle loads by itself once (no refresh, no retry) and pays one impression
-// each time it becomes visible while loaded. A start reports to every started
-// handler registered by then; a repeated start reports again.
+// The mediation network on this machine. Until a start has reported, it
+// refuses every full-screen load and show (NotInitialized), as the real
+// network does. Every load completes on the worker thread after its scripted
+// delay, fills or fails with its scripted code, or fails with NoConnection when
+// the device was offline at any point of its flight. A show of a ready ad
+// displays (events: displayed, revenue paid, then clicked when scripted,
+// rewards for the rewarded format, hidden after the scripted time) or fails to
+// display. Showing an ad that is not ready fails with NotReady; showing one
+// while any full-screen ad of either network is on the device's screen fails
+// with AlreadyShowing. While an ad is up the app has lost its focus (see
+// FullScreenPresenter). A load while the unit is loading or holds a ready ad
+// is ignored. A created banner or medium rectangle loads by itself once (no
+// refresh, no retry) and pays one impression each time it becomes visible
+// while loaded. A start reports to every started handler registered by then; a
+// repeated start reports again.
 class StandInMediationAds final : public MediationAds,
                                   public std::enable_shared_from_this<StandInMediationAds> {
     struct Passkey {
@@ -112,7 +117,10 @@ private:
     void recordCall(const std::string& what, AdFormat format, const std::string& unitId);
 
     void reportStarted();
-    void finishLoad(FullScreenFormat format, const std::string& unitId, const LoadOutcome& outcome);
+    void finishLoad(FullScreenFormat format, const std::string& unitId, LoadOutcome outcome,
+                    const NetworkLink::Flight& flight);
+    void failLoad(AdFormat format, const std::string& unitId, AdError error);
+    int showRefusal(FullScreenFormat format, const std::string& unitId);
     void failDisplay(FullScreenFormat format, const std::string& unitId, int code, const std::string& message);
     void beginDisplay(FullScreenFormat format, const std::string& unitId, const ShowOutcome& outcome);
     void endDisplay(FullScreenFormat format, const std::string& unitId, const ShowOutcome& outcome);
@@ -131,6 +139,7 @@ private:
     UnitNames names_;
     AdScript script_;
     AdActivityLog activity_;
+    const std::shared_ptr<FullScreenPresenter> screen_;
     HandlerList<MediationStarted> startedHandlers_;
     std::array<std::array<HandlerList<MediationEvent>, 8>, kAdFormatCount> handlers_;
 

@@ -61,7 +61,15 @@ protected:
         ADD_FAILURE() << "no event " << event;
         return ServiceDuration{-1};
     }
+    // The network refuses full-screen ads until its start has reported; this start reports at once.
+    void started() {
+        ads->setStart(StartOutcome{.delay = 0ms});
+        ads->start();
+        services.advance(0ms);
+        ASSERT_TRUE(ads->hasStarted());
+    }
     void loadReady(FullScreenFormat format, const std::string& unit) {
+        if (!ads->hasStarted()) started();
         ads->loadAd(format, unit);
         services.advance(1000ms);
         ASSERT_TRUE(ads->isAdReady(format, unit));
@@ -98,8 +106,73 @@ TEST_F(MediationTest, AStartScriptedNotToReportNeverCallsBack) {
     EXPECT_FALSE(ads->hasStarted());
 }
 
+TEST_F(MediationTest, BeforeItsStartHasReportedTheNetworkRefusesFullScreenLoadsAndShows) {
+    listen(AdFormat::Interstitial);
+    ads->start();  // reports after 0.5 s
+    ads->loadAd(FullScreenFormat::Interstitial, kInterstitial);
+    ads->showAd(FullScreenFormat::Interstitial, kInterstitial);
+    services.advance(499ms);
+    ASSERT_EQ(kinds(), (std::vector{MediationEventKind::LoadFailed, MediationEventKind::DisplayFailed}));
+    EXPECT_EQ(seen[0].event.error->codeName(), "NotInitialized");
+    EXPECT_EQ(seen[1].event.error->codeName(), "NotInitialized");
+    EXPECT_FALSE(ads->isAdReady(FullScreenFormat::Interstitial, kInterstitial));
+
+    services.advance(1ms);
+    ads->loadAd(FullScreenFormat::Interstitial, kInterstitial);
+    services.advance(1s);
+    EXPECT_EQ(kinds().back(), MediationEventKind::Loaded);
+    EXPECT_TRUE(ads->isAdReady(FullScreenFormat::Interstitial, kInterstitial));
+}
+
+struct LinkCase {
+    const char* name;
+    bool onlineAtStart;
+    bool dropMidway;  // offline for a moment half-way, online again before the end
+    bool onlineAtEnd;
+    bool fills;
+};
+
+void PrintTo(const LinkCase& c, std::ostream* os) { *os << c.name; }
+
+class LoadOverLink : public MediationTest, public ::testing::WithParamInterface<LinkCase> {};
+
+TEST_P(LoadOverLink, ALoadFailsWithNoConnectionWhenTheDeviceWasOfflineDuringItsFlight) {
+    const LinkCase& c = GetParam();
+    const auto link = std::make_shared<NetworkLink>();
+    ServiceEnvironment environment = services.environment();
+    environment.link = link;
+    ads = StandInMediationAds::create(environment, {}, names());
+    listen(AdFormat::Rewarded);
+    started();
+    link->setOnline(c.onlineAtStart);
+    ads->loadAd(FullScreenFormat::Rewarded, kRewarded);
+    services.advance(500ms);
+    if (c.dropMidway) {
+        link->setOnline(false);
+        link->setOnline(true);
+    }
+    link->setOnline(c.onlineAtEnd);
+    services.advance(500ms);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(ads->isAdReady(FullScreenFormat::Rewarded, kRewarded), c.fills);
+    if (c.fills) {
+        EXPECT_EQ(seen[0].event.kind, MediationEventKind::Loaded);
+    } else {
+        EXPECT_EQ(seen[0].event.kind, MediationEventKind::LoadFailed);
+        EXPECT_EQ(seen[0].event.error->code, ad_error::kNoConnection);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, LoadOverLink,
+                         ::testing::Values(LinkCase{"OnlineThroughout", true, false, true, true},
+                                           LinkCase{"OfflineAtTheStart", false, false, true, false},
+                                           LinkCase{"DroppedOnTheWay", true, true, true, false},
+                                           LinkCase{"OfflineAtTheEnd", true, false, false, false}),
+                         [](const ::testing::TestParamInfo<LinkCase>& param) { return std::string(param.param.name); });
+
 TEST_F(MediationTest, LoadFillsAfterTheScriptedDelayOnly) {
     listen(AdFormat::Interstitial);
+    started();
     ads->script().setLoad(AdFormat::Interstitial, LoadOutcome::fill(250ms));
     ads->loadAd(FullScreenFormat::Interstitial, kInterstitial);
 
@@ -117,6 +190,7 @@ TEST_F(MediationTest, LoadFillsAfterTheScriptedDelayOnly) {
 
 TEST_F(MediationTest, QueuedLoadOutcomesComeFirstThenTheStandingOne) {
     listen(AdFormat::Rewarded);
+    started();
     ads->script().queueLoad(AdFormat::Rewarded, LoadOutcome::fail(ad_error::kNoFill, 100ms));
     ads->script().queueLoad(AdFormat::Rewarded, LoadOutcome::fail(777, 200ms));
 
@@ -135,6 +209,7 @@ TEST_F(MediationTest, QueuedLoadOutcomesComeFirstThenTheStandingOne) {
 
 TEST_F(MediationTest, ALoadWhileLoadingOrReadyIsIgnored) {
     listen(AdFormat::Interstitial);
+    started();
     ads->loadAd(FullScreenFormat::Interstitial, kInterstitial);
     ads->loadAd(FullScreenFormat::Interstitial, kInterstitial);
     services.advance(1000ms);
@@ -184,6 +259,7 @@ TEST_F(MediationTest, RewardedAdsGrantTheScriptedNumberOfRewardsBeforeClosing) {
 
 TEST_F(MediationTest, ShowingWhatIsNotReadyOrAlreadyOnScreenFailsToDisplay) {
     listen(AdFormat::Interstitial);
+    started();
     ads->showAd(FullScreenFormat::Interstitial, kInterstitial);
     services.advance(0ms);
     ASSERT_EQ(kinds(), (std::vector{MediationEventKind::DisplayFailed}));
@@ -236,6 +312,7 @@ TEST_F(MediationTest, EveryHandlerOfAFormatGetsEventsOfEveryUnitInRegistrationOr
 }
 
 TEST_F(MediationTest, AHandlerWhoseOwnerHasGoneIsDropped) {
+    started();
     auto owner = std::make_shared<int>(0);
     int calls = 0;
     ads->addHandler(AdFormat::Interstitial, MediationEventKind::Loaded, [&](const MediationEvent&) { ++calls; },
@@ -292,6 +369,7 @@ TEST_F(MediationTest, ShowingABannerThatWasNeverCreatedWarnsByNameAndRaisesNothi
 }
 
 TEST_F(MediationTest, CallsAndEventLinesNameUnitsAndNeverShowIdentifiersOrTheKey) {
+    started();
     ads->setSdkKey("SECRET-KEY-123");
     ads->start();
     ads->loadAd(FullScreenFormat::Interstitial, kInterstitial);

@@ -59,6 +59,17 @@ TEST(ServicesConfigTest, AFileSetsOnlyWhatItNamesAndSequencesStartFromTheStandin
     EXPECT_EQ(config.android.failures.at("startActivity"), "no screen");
 }
 
+// The error a configuration read as "bad.json" is refused with.
+std::string refusal(const char* json) {
+    try {
+        ServicesConfig::fromJson(json, "bad.json");
+    } catch (const ServicesConfigError& error) {
+        return error.what();
+    }
+    ADD_FAILURE() << "accepted";
+    return {};
+}
+
 TEST(ServicesConfigTest, BadValuesNameTheFileAndTheField) {
     struct Case {
         const char* json;
@@ -66,11 +77,11 @@ TEST(ServicesConfigTest, BadValuesNameTheFileAndTheField) {
     };
     const Case cases[] = {
         {R"({"mediation": {"formats": {"interstitial": {"load": {"delaySeconds": "soon"}}}}})",
-         R"(bad.json: field "mediation.formats.interstitial.load.delaySeconds": expected a number of seconds from 0 to 86400, got "soon")"},
+         R"(bad.json: field "mediation.formats.interstitial.load.delaySeconds": expected a number of seconds from 0 to 86400)"},
         {R"({"mediation": {"start": {"delaySeconds": -1}}})",
-         R"(bad.json: field "mediation.start.delaySeconds": expected a number of seconds from 0 to 86400, got -1)"},
+         R"(bad.json: field "mediation.start.delaySeconds": expected a number of seconds from 0 to 86400)"},
         {R"({"mediation": {"formats": {"rewarded": {"show": {"rewardCount": 1.5}}}}})",
-         R"(bad.json: field "mediation.formats.rewarded.show.rewardCount": expected a whole number from 0 to 100, got 1.5)"},
+         R"(bad.json: field "mediation.formats.rewarded.show.rewardCount": expected a whole number from 0 to 100)"},
         {R"({"mediation": {"formats": {"rewarded": {"shows": [{}, {"fills": true}]}}}})",
          R"(bad.json: field "mediation.formats.rewarded.shows[1].fills": unknown field)"},
         {R"({"direct": {"formats": {"rewarded": {}}}})",
@@ -78,26 +89,51 @@ TEST(ServicesConfigTest, BadValuesNameTheFileAndTheField) {
         {R"({"direct": {"formats": {"banner": {"show": {"currency": "usd"}}}}})",
          R"(bad.json: field "direct.formats.banner.show.currency": expected a three-letter currency code)"},
         {R"({"direct": {"adapters": {"x.MobileAds": {"ready": "yes"}}}})",
-         R"(bad.json: field "direct.adapters.x.MobileAds.ready": expected true or false, got "yes")"},
+         R"(bad.json: field "direct.adapters.x.MobileAds.ready": expected true or false)"},
         {R"({"analytics": {"dependencyCheck": {"status": "fine"}}})",
          R"(bad.json: field "analytics.dependencyCheck.status": expected one of available)"},
         {R"({"remoteConfig": {"missingKeys": "IsTestAds"}})",
          R"(bad.json: field "remoteConfig.missingKeys": expected a list of texts)"},
         {R"({"remoteConfig": {"serverFile": "no/such/server.json"}})",
          R"(bad.json: field "remoteConfig.serverFile": expected a readable remote server file)"},
-        {R"({"account": {"mediationSdkKey": 12}})", R"(bad.json: field "account.mediationSdkKey": expected a text, got 12)"},
+        {R"({"account": {"mediationSdkKey": 12}})", R"(bad.json: field "account.mediationSdkKey": expected a text)"},
         {R"({"adverts": {}})", R"(bad.json: field "adverts": unknown field)"},
-        {R"({"mediation": [] })", R"(bad.json: field "mediation": expected an object, got [])"},
+        {R"({"mediation": [] })", R"(bad.json: field "mediation": expected an object)"},
         {R"({"mediation": )", R"(bad.json: not valid JSON)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);
-        try {
-            ServicesConfig::fromJson(c.json, "bad.json");
-            ADD_FAILURE() << "accepted";
-        } catch (const ServicesConfigError& error) {
-            EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
-        }
+        const std::string error = refusal(c.json);
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    }
+}
+
+// A mistyped identifier or key must not reach the log through the error.
+TEST(ServicesConfigTest, ErrorsNameTheFieldAndTheExpectedTypeButNeverTheValueFound) {
+    struct Case {
+        const char* json;
+        const char* message;
+    };
+    const Case cases[] = {
+        {R"({"account": {"mediationSdkKey": 1234567890123456}})",
+         R"(bad.json: field "account.mediationSdkKey": expected a text)"},
+        {R"({"mediation": {"start": {"reports": "1234567890123456"}}})",
+         R"(bad.json: field "mediation.start.reports": expected true or false)"},
+        {R"({"mediation": {"start": {"delaySeconds": "1234567890123456"}}})",
+         R"(bad.json: field "mediation.start.delaySeconds": expected a number of seconds from 0 to 86400)"},
+        {R"({"mediation": {"formats": {"rewarded": {"show": {"rewardCount": 1234567890123456}}}}})",
+         R"(bad.json: field "mediation.formats.rewarded.show.rewardCount": expected a whole number from 0 to 100)"},
+        {R"({"android": {"failures": {"startActivity": 1234567890123456}}})",
+         R"(bad.json: field "android.failures.startActivity": expected a text)"},
+        {R"({"remoteConfig": {"missingKeys": ["IsTestAds", 1234567890123456]}})",
+         R"(bad.json: field "remoteConfig.missingKeys": expected a list of texts)"},
+        {R"({"mediation": {"formats": {"banner": "1234567890123456"}}})",
+         R"(bad.json: field "mediation.formats.banner": expected an object)"},
+        {R"({"account": {"mediationSdkKey": 1234567890123456x}})", R"(bad.json: not valid JSON (at byte 49))"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        EXPECT_EQ(refusal(c.json), c.message);
     }
 }
 
@@ -130,7 +166,7 @@ TEST_F(ConfigFileTest, ErrorsNameTheFilesPath) {
         FAIL();
     } catch (const ServicesConfigError& error) {
         EXPECT_EQ(std::string(error.what()),
-                  path + ": field \"android.runtimeAvailable\": expected true or false, got 1");
+                  path + ": field \"android.runtimeAvailable\": expected true or false");
     }
     EXPECT_THROW(ServicesConfig::fromFile(folder / "absent.json"), ServicesConfigError);
 }
@@ -139,8 +175,11 @@ TEST_F(ConfigFileTest, TheBundleBuildsEveryStandInFromOneConfigurationAndWritesR
     engine::Log log;
     log.setEchoToStderr(false);
     engine::MainThreadQueue queue;
-    Services services = Services::createStandIns(ServicesConfig::embeddedDefault(),
-                                                 {&log, &queue, folder / "data", engine::services::ClockMode::Manual});
+    // The network takes loads once its start has reported (after 0.5 s); this load then takes 0.5 s.
+    ServicesConfig config = ServicesConfig::embeddedDefault();
+    config.mediation.formats[indexOf(AdFormat::Interstitial)].loads.standing.delay = 500ms;
+    Services services =
+        Services::createStandIns(config, {&log, &queue, folder / "data", engine::services::ClockMode::Manual});
     std::vector<std::string> printed;
     services.setAdEventObserver([&](const AdEventRecord& r) { printed.push_back(formatAdEvent(r)); });
     const auto owner = std::make_shared<int>(0);
@@ -148,11 +187,12 @@ TEST_F(ConfigFileTest, TheBundleBuildsEveryStandInFromOneConfigurationAndWritesR
     services.mediation->addStartedHandler([&](const MediationStarted&) { ++started; }, owner);
     services.mediation->setSdkKey(services.account.mediationSdkKey);
     services.mediation->start();
+    services.scheduler->advance(500ms);
     services.mediation->loadAd(FullScreenFormat::Interstitial, services.account.mediation.interstitial);
     services.analytics->logEvent("On_Press_Play");
     services.attribution->logAdRevenue({"net", RevenueMediator::MediationNetwork, 0.1, "USD", {}});
 
-    services.scheduler->advance(1s);
+    services.scheduler->advance(500ms);
     EXPECT_EQ(started, 0);  // handed to the main thread, not yet drained
     queue.drain();
     EXPECT_EQ(started, 1);

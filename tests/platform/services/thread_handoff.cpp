@@ -67,6 +67,12 @@ TEST_F(RealTimeHandoff, AdEventsRaisedOnTheWorkerRunOnlyOnTheMainThreadInOrder) 
         }, component->weak_from_this());
     }
 
+    // The network takes loads once its start has reported.
+    ads->setStart(StartOutcome{.delay = 0ms});
+    ads->start();
+    const auto started = std::chrono::steady_clock::now() + 10s;
+    while (!ads->hasStarted() && std::chrono::steady_clock::now() < started) std::this_thread::sleep_for(1ms);
+
     ads->loadAd(FullScreenFormat::Rewarded, "unit");
     // The worker raises the load on its own; nothing reaches the component until the main thread drains.
     const auto limit = std::chrono::steady_clock::now() + 10s;
