@@ -78,17 +78,7 @@ private:
     std::vector<std::string> jumps_;
 };
 
-class EscapeByInput : public house_test::HouseTest {
-protected:
-    // The popup's texts in the order the observer saw them.
-    std::vector<std::string> popupTexts() {
-        const std::string prefix = "text: Canvas/Popup/Text = \"";
-        std::vector<std::string> texts;
-        for (const auto& line : h().log().lines())
-            if (line.text.rfind(prefix, 0) == 0) texts.push_back(line.text.substr(prefix.size(), line.text.size() - prefix.size() - 1));
-        return texts;
-    }
-};
+class EscapeByInput : public house_test::HouseTest {};
 
 std::string joined(const std::vector<std::string>& lines) {
     std::string text;
