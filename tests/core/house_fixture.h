@@ -21,6 +21,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "audio/audio_manager.h"
 #include "core/enemy.h"
@@ -161,6 +162,15 @@ protected:
         EXPECT_EQ(interstitialShows() - showsBefore, 1u);
         stepSeconds(kAdClosed);
         EXPECT_EQ(mark() - before, 1u) << "starts once, when the interstitial closes";
+    }
+
+    // The popup's texts in the order the observer saw them.
+    std::vector<std::string> popupTexts() {
+        const std::string prefix = "text: Canvas/Popup/Text = \"";
+        std::vector<std::string> texts;
+        for (const auto& line : h().log().lines())
+            if (line.text.rfind(prefix, 0) == 0) texts.push_back(line.text.substr(prefix.size(), line.text.size() - prefix.size() - 1));
+        return texts;
     }
 
     GameControll& controller() { return h().component<GameControll>("GameControll"); }

@@ -85,14 +85,6 @@ protected:
     Inventory& inventory() { return h().component<Inventory>("Player"); }
     Door& door(const char* path) { return h().component<Door>(path); }
     std::string popupText() { return h().component<engine::Text>("Canvas/Popup/Text").text(); }
-    // The popup's texts in the order the observer saw them.
-    std::vector<std::string> popupTexts() {
-        const std::string prefix = "text: Canvas/Popup/Text = \"";
-        std::vector<std::string> texts;
-        for (const auto& line : h().log().lines())
-            if (line.text.rfind(prefix, 0) == 0) texts.push_back(line.text.substr(prefix.size(), line.text.size() - prefix.size() - 1));
-        return texts;
-    }
     std::vector<std::string> shownMarkers() {
         std::vector<std::string> paths;
         for (const engine::OffscreenMarker* marker : h().presentation().shownMarkers()) paths.push_back(marker->entity().path());
