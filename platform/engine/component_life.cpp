@@ -72,30 +72,31 @@ Component* ComponentLife::attach(Entity& entity, std::shared_ptr<Component> comp
 
 void ComponentLife::activate(Entity& entity) {
     if (!stillActive(entity)) return;
-    // Steps may add components or children; walk over copies.
-    const auto components = entity.components_;
-    for (const auto& c : components) {
+    // Steps may add components or children; walk over what there was.
+    const Snapshot<Component> components(componentScratch_, entity.components_);
+    for (std::size_t i = 0; i < components.size(); ++i) {
+        Component& c = components[i];
         if (!stillActive(entity)) return;
-        if (c->destroyRequested()) continue;
-        if (c->order_ == 0) c->order_ = nextOrder_++;
-        if (c->stage_ == LifeStage::Built) create(*c);
+        if (c.destroyRequested()) continue;
+        if (c.order_ == 0) c.order_ = nextOrder_++;
+        if (c.stage_ == LifeStage::Built) create(c);
         if (!stillActive(entity)) return;
-        if (c->enabled_ && mayEnable(c->stage_)) enable(*c);
+        if (c.enabled_ && mayEnable(c.stage_)) enable(c);
     }
-    const auto children = entity.children_;
-    for (const auto& child : children)
-        if (child->parent_ == &entity) activate(*child);
+    const Snapshot<Entity> children(entityScratch_, entity.children_);
+    for (std::size_t i = 0; i < children.size(); ++i)
+        if (children[i].parent_ == &entity) activate(children[i]);
 }
 
 void ComponentLife::deactivate(Entity& entity) {
-    const auto components = entity.components_;
-    for (const auto& c : components) {
-        if (isLive(c->stage_)) disable(*c);
-        routines_.stopAll(*c);
+    const Snapshot<Component> components(componentScratch_, entity.components_);
+    for (std::size_t i = 0; i < components.size(); ++i) {
+        if (isLive(components[i].stage_)) disable(components[i]);
+        routines_.stopAll(components[i]);
     }
-    const auto children = entity.children_;
-    for (const auto& child : children)
-        if (child->activeSelf_) deactivate(*child);
+    const Snapshot<Entity> children(entityScratch_, entity.children_);
+    for (std::size_t i = 0; i < children.size(); ++i)
+        if (children[i].activeSelf_) deactivate(children[i]);
 }
 
 void ComponentLife::setEnabled(Component& component, bool enabled) {
@@ -161,10 +162,10 @@ void ComponentLife::finish(Component& component) {
 }
 
 void ComponentLife::end(Entity& entity) {
-    const auto components = entity.components_;
-    for (const auto& c : components) stopLiving(*c);
+    const Snapshot<Component> components(componentScratch_, entity.components_);
+    for (std::size_t i = 0; i < components.size(); ++i) stopLiving(components[i]);
     for (const auto& child : entity.children_) end(*child);
-    for (const auto& c : components) finish(*c);
+    for (std::size_t i = 0; i < components.size(); ++i) finish(components[i]);
 }
 
 void ComponentLife::end(Component& component) {

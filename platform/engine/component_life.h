@@ -86,7 +86,33 @@ private:
     void addToStepLists(Component& component);
     void removeFromStepLists(Component& component);
 
+    // The components (or children) of an entity as they were when a walk
+    // began, held on a stack of the world's so that a walk allocates nothing;
+    // walks nest (a step may switch other entities) and each pops its own part.
+    template <class T>
+    class Snapshot {
+    public:
+        Snapshot(std::vector<std::shared_ptr<T>>& stack, const std::vector<std::shared_ptr<T>>& items)
+            : stack_(stack), begin_(stack.size()) {
+            stack.insert(stack.end(), items.begin(), items.end());
+            size_ = items.size();
+        }
+        ~Snapshot() { stack_.resize(begin_); }
+        Snapshot(const Snapshot&) = delete;
+        Snapshot& operator=(const Snapshot&) = delete;
+        std::size_t size() const { return size_; }
+        // By position, since a nested walk may move the stack.
+        T& operator[](std::size_t i) const { return *stack_[begin_ + i]; }
+
+    private:
+        std::vector<std::shared_ptr<T>>& stack_;
+        std::size_t begin_;
+        std::size_t size_ = 0;
+    };
+
     RoutineScheduler& routines_;
+    std::vector<std::shared_ptr<Component>> componentScratch_;
+    std::vector<std::shared_ptr<Entity>> entityScratch_;
     std::vector<std::weak_ptr<Component>> firstFrameQueue_;
     std::vector<Component*> stepLists_[StepListCount];
     bool stepListsDirty_ = false;

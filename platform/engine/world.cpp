@@ -428,7 +428,7 @@ std::unique_ptr<Scene> World::buildScene(const PendingLoad& load) {
 bool World::performLoad(const PendingLoad& load) {
     std::unique_ptr<Scene> scene = buildScene(load);
     if (!scene) return false;
-    settings_->save();
+    settings_->saveIfChanged();
     unloadActiveScene();
     active_ = std::move(scene);
     for (const auto& root : active_->roots()) root->scene_ = active_.get();
