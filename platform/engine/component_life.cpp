@@ -88,6 +88,11 @@ void ComponentLife::activate(Entity& entity) {
         if (children[i].parent_ == &entity) activate(children[i]);
 }
 
+void ComponentLife::activate(const std::vector<std::shared_ptr<Entity>>& roots) {
+    const Snapshot<Entity> trees(entityScratch_, roots);
+    for (std::size_t i = 0; i < trees.size(); ++i) activate(trees[i]);
+}
+
 void ComponentLife::deactivate(Entity& entity) {
     const Snapshot<Component> components(componentScratch_, entity.components_);
     for (std::size_t i = 0; i < components.size(); ++i) {
@@ -149,6 +154,10 @@ void ComponentLife::requestDestroy(Entity& entity) {
     for (const auto& child : entity.children_) requestDestroy(*child);
 }
 
+void ComponentLife::requestDestroy(const std::vector<std::shared_ptr<Entity>>& roots) {
+    for (const auto& root : roots) requestDestroy(*root);
+}
+
 void ComponentLife::stopLiving(Component& component) {
     if (isLive(component.stage_)) disable(component);
 }
@@ -168,6 +177,11 @@ void ComponentLife::end(Entity& entity) {
     for (std::size_t i = 0; i < components.size(); ++i) finish(components[i]);
 }
 
+void ComponentLife::end(const std::vector<std::shared_ptr<Entity>>& roots) {
+    const Snapshot<Entity> trees(entityScratch_, roots);
+    for (std::size_t i = 0; i < trees.size(); ++i) end(trees[i]);
+}
+
 void ComponentLife::end(Component& component) {
     const auto keep = component.shared_from_this();
     stopLiving(component);
@@ -176,8 +190,8 @@ void ComponentLife::end(Component& component) {
 }
 
 void ComponentLife::runFirstFrameSteps() {
-    auto queue = std::move(firstFrameQueue_);
-    firstFrameQueue_.clear();
+    std::vector<std::weak_ptr<Component>>& queue = firstFrameBatch_;
+    queue.swap(firstFrameQueue_);
     std::stable_sort(queue.begin(), queue.end(), [](const auto& a, const auto& b) {
         const auto la = a.lock();
         const auto lb = b.lock();
@@ -190,6 +204,7 @@ void ComponentLife::runFirstFrameSteps() {
         c->onFirstFrame();
         if (isActive(c->stage_)) addToStepLists(*c);
     }
+    queue.clear();
 }
 
 void ComponentLife::addToStepLists(Component& component) {

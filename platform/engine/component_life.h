@@ -52,6 +52,8 @@ public:
     // Creation (the first time) and enable steps of a tree that became active:
     // per component in order, then the children.
     void activate(Entity& entity);
+    // Each of these trees, as they stand now, in order.
+    void activate(const std::vector<std::shared_ptr<Entity>>& roots);
     // Disable steps down a tree that became inactive; ends its routines.
     void deactivate(Entity& entity);
     // The user's switch; steps run only for a created component on an active entity.
@@ -62,9 +64,11 @@ public:
     bool requestDestroy(Component& component);
     // Marks a whole tree.
     void requestDestroy(Entity& entity);
+    void requestDestroy(const std::vector<std::shared_ptr<Entity>>& roots);
     // The end of a tree: disable steps of its entity's live components, the
     // end of its children, then the destroy steps of its entity's components.
     void end(Entity& entity);
+    void end(const std::vector<std::shared_ptr<Entity>>& roots);
     // The end of one component, which then leaves its entity.
     void end(Component& component);
 
@@ -114,6 +118,7 @@ private:
     std::vector<std::shared_ptr<Component>> componentScratch_;
     std::vector<std::shared_ptr<Entity>> entityScratch_;
     std::vector<std::weak_ptr<Component>> firstFrameQueue_;
+    std::vector<std::weak_ptr<Component>> firstFrameBatch_;  // the queue being run; kept for its room
     std::vector<Component*> stepLists_[StepListCount];
     bool stepListsDirty_ = false;
     std::uint64_t nextOrder_ = 1;

@@ -432,7 +432,7 @@ bool World::performLoad(const PendingLoad& load) {
     unloadActiveScene();
     active_ = std::move(scene);
     for (const auto& root : active_->roots()) root->scene_ = active_.get();
-    for (const auto& root : std::vector(active_->roots())) life_.activate(*root);
+    life_.activate(active_->roots());
     for (auto& system : systems_) system->sceneLoaded(*active_);
     log_.debug("Scene loaded: " + active_->name());
     for (const auto& listener : sceneListeners_) listener(*active_);
@@ -441,9 +441,8 @@ bool World::performLoad(const PendingLoad& load) {
 
 void World::unloadActiveScene() {
     for (auto& system : systems_) system->sceneUnloading(*active_);
-    const auto roots = active_->roots();
-    for (const auto& root : roots) life_.requestDestroy(*root);
-    for (const auto& root : roots) life_.end(*root);
+    life_.requestDestroy(active_->roots());
+    life_.end(active_->roots());
     flushDestroys();
 }
 
@@ -537,10 +536,10 @@ void World::shutdown() {
     if (shutDown_) return;
     shutDown_ = true;
     settings_->save();
-    for (const auto& root : active_->roots()) life_.requestDestroy(*root);
-    for (const auto& root : persistent_->roots()) life_.requestDestroy(*root);
-    for (const auto& root : std::vector(active_->roots())) life_.end(*root);
-    for (const auto& root : std::vector(persistent_->roots())) life_.end(*root);
+    life_.requestDestroy(active_->roots());
+    life_.requestDestroy(persistent_->roots());
+    life_.end(active_->roots());
+    life_.end(persistent_->roots());
     flushDestroys();
     for (const auto& root : std::vector(active_->roots())) detach(*root);
     for (const auto& root : std::vector(persistent_->roots())) detach(*root);
