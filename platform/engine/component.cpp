@@ -32,10 +32,10 @@ void Component::reportUnsetFields(std::span<const std::pair<const char*, bool>> 
 }
 
 void Component::setEnabled(bool enabled) {
-    if (entity_) world().setComponentEnabled(*this, enabled);
+    if (entity_) world().life().setEnabled(*this, enabled);
 }
 
-bool Component::isActiveAndEnabled() const { return live_ && !destroyRequested_; }
+bool Component::isActiveAndEnabled() const { return isActive(stage_); }
 
 RoutineId Component::startRoutine(Routine routine) { return world().startRoutine(*this, std::move(routine)); }
 

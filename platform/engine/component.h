@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/component_life.h"
 #include "engine/ref.h"
 #include "engine/routine.h"
 
@@ -82,7 +83,8 @@ public:
     void setEnabled(bool enabled);
     // Enabled, on an entity that is active in its hierarchy, and not being destroyed.
     bool isActiveAndEnabled() const;
-    bool destroyRequested() const { return destroyRequested_; }
+    bool destroyRequested() const { return isDestroyRequested(stage_); }
+    LifeStage lifeStage() const { return stage_; }
 
     // Routines: the first step runs now; the routine belongs to this component.
     RoutineId startRoutine(Routine routine);
@@ -103,21 +105,18 @@ public:
 private:
     friend class World;
     friend class Entity;
+    friend class ComponentLife;
     friend class RoutineScheduler;
     friend class SceneBuilder;
 
     Entity* entity_ = nullptr;
     const ComponentType* type_ = nullptr;
     StepMask steps_;
-    bool enabled_ = true;
-    bool created_ = false;
-    bool live_ = false;  // the enable step ran and the disable step has not
-    bool started_ = false;
-    bool awaitingFirstFrame_ = false;
-    bool destroyRequested_ = false;
+    bool enabled_ = true;  // the user's switch
+    LifeStage stage_ = LifeStage::Built;
     std::uint64_t order_ = 0;  // creation order: scene order for loaded scenes
     std::vector<std::uint64_t> routineIds_;
-    std::size_t slots_[4] = {SIZE_MAX, SIZE_MAX, SIZE_MAX, SIZE_MAX};  // places in the world's step lists
+    std::size_t slots_[4] = {SIZE_MAX, SIZE_MAX, SIZE_MAX, SIZE_MAX};  // places in the step lists of ComponentLife
 };
 
 }  // namespace engine

@@ -19,6 +19,12 @@ bool Entity::activeInHierarchy() const {
 
 void Entity::setActive(bool active) { world_->setEntityActive(*this, active); }
 
+TypeRegistry& Entity::typeRegistry() const { return world_->types(); }
+
+Component* Entity::addMade(std::shared_ptr<Component> component, const ComponentType& type) {
+    return world_->life().attach(*this, std::move(component), type);
+}
+
 Entity* Entity::child(std::size_t index) const { return index < children_.size() ? children_[index].get() : nullptr; }
 
 Entity* Entity::findChild(std::string_view childName) const {

@@ -13,6 +13,7 @@ namespace engine {
 
 class Scene;
 class World;
+class TypeRegistry;
 struct SceneSource;
 
 // An object of a scene: a name, a tag, a layer, an own active flag, ordered
@@ -64,6 +65,8 @@ public:
     // "Root/Child/Name".
     std::string path() const;
 
+    // Adds a new T (registered on first use); on an active entity its
+    // creation and enable steps run before this returns.
     template <class T>
     T* addComponent();
     template <class T>
@@ -86,7 +89,10 @@ private:
     friend class World;
     friend class Scene;
     friend class SceneBuilder;
+    friend class ComponentLife;
 
+    TypeRegistry& typeRegistry() const;
+    Component* addMade(std::shared_ptr<Component> component, const ComponentType& type);
     void adopt(std::shared_ptr<Entity> child);
     std::shared_ptr<Entity> release(Entity& child);
     Component* attach(std::shared_ptr<Component> component);
@@ -168,3 +174,6 @@ inline void setActive(const Ref<Entity>& entity, bool active) {
 }
 
 }  // namespace engine
+
+// addComponent registers its type on first use, so it is defined with the registry.
+#include "engine/type_registry.h"

@@ -1,6 +1,8 @@
 #include "scene_builder.h"
 
 #include <cstdint>
+#include <optional>
+#include <string_view>
 #include <unordered_map>
 #include <nlohmann/json.hpp>
 
@@ -25,9 +27,23 @@ struct SceneSource {
     // The entity that the file's load built from each description.
     std::vector<std::weak_ptr<Entity>> loaded;
     std::unordered_map<std::string, std::size_t> ids;
-    std::unordered_map<std::string, std::size_t> names;  // kNotUnique where a name is used twice
     // What of the expanded file was written in a piece or a variant.
     DataOrigins origins;
+    // By name, kNotUnique where a name is used twice; made when a reference
+    // first names an entity that has no such id (most files use ids only).
+    mutable std::optional<std::unordered_map<std::string_view, std::size_t>> names;
+
+    const std::unordered_map<std::string_view, std::size_t>& byName() const {
+        if (names) return *names;
+        names.emplace();
+        names->reserve(nodes.size());
+        for (std::size_t i = 0; i < nodes.size(); ++i) {
+            const std::string& name = nodes[i]->find("name")->get_ref<const std::string&>();
+            auto [named, fresh] = names->emplace(name, i);
+            if (!fresh) named->second = kNotUnique;
+        }
+        return *names;
+    }
 };
 
 class SceneBuilder::Impl final : public EntityResolver {
@@ -82,8 +98,9 @@ private:
     std::shared_ptr<Entity> buildEntity(const json& data, Entity* parent, const std::string& position, const std::string& file) {
         DataLocation where{fileOf(data, file), position, {}, {}};
         if (!data.is_object()) where.fail("expected an object, got " + jsonTypeName(data));
-        if (!data.contains("name") || !data["name"].is_string()) where.withField("name").fail("every entity needs a text name");
-        const std::string name = data["name"].get<std::string>();
+        const auto named = data.find("name");
+        if (named == data.end() || !named->is_string()) where.withField("name").fail("every entity needs a text name");
+        const std::string& name = named->get_ref<const std::string&>();
         where.entity = name;
 
         auto entity = std::make_shared<Entity>(world_, name);
@@ -100,10 +117,6 @@ private:
             if (key == "components") components = &it.value();
             else if (key == "children") children = &it.value();
             else readEntityKey(*entity, key, it.value(), ctx);
-        }
-        if (writable_) {
-            auto [named, fresh] = writable_->names.emplace(name, entity->sourceIndex_);
-            if (!fresh) named->second = SceneSource::kNotUnique;
         }
         if (components) readComponents(*entity, *components, where);
         if (children) {
@@ -163,13 +176,17 @@ private:
         if (!list.is_array()) where.withField("components").fail("expected an array, got " + jsonTypeName(list));
         for (std::size_t i = 0; i < list.size(); ++i) {
             const json& data = list[i];
-            where.component = "components[" + std::to_string(i) + "]";
             where.field.clear();
-            if (!data.is_object()) where.fail("expected an object, got " + jsonTypeName(data));
-            if (!data.contains("type") || !data["type"].is_string()) where.withField("type").fail("every component needs a text type");
-            const std::string typeName = data["type"].get<std::string>();
+            const auto place = [&] {
+                where.component = "components[" + std::to_string(i) + "]";
+                return where;
+            };
+            if (!data.is_object()) place().fail("expected an object, got " + jsonTypeName(data));
+            const auto typed = data.find("type");
+            if (typed == data.end() || !typed->is_string()) place().withField("type").fail("every component needs a text type");
+            const std::string& typeName = typed->get_ref<const std::string&>();
             const ComponentType* type = world_.types().find(typeName);
-            if (!type) where.withField("type").fail("unknown component type '" + typeName + "'");
+            if (!type) place().withField("type").fail("unknown component type '" + typeName + "'");
             where.component = typeName;
             readComponent(entity, *type, data, where);
         }
@@ -193,7 +210,8 @@ private:
             if (!field) ctx.fail("unknown field of " + type.name);
             field->read(*component, value, ctx);
         }
-        if (type.check) type.check(*component, context(where));
+        ctx.location.field.clear();
+        if (type.check) type.check(*component, ctx);
         entity.components_.push_back(std::move(component));
     }
 
@@ -222,8 +240,9 @@ private:
 
     std::size_t indexOf(const std::string& id, const DataLocation& at) const {
         if (auto it = source_->ids.find(id); it != source_->ids.end()) return it->second;
-        auto named = source_->names.find(id);
-        if (named == source_->names.end()) at.fail("no entity with the id '" + id + "' in this file");
+        const auto& names = source_->byName();
+        auto named = names.find(id);
+        if (named == names.end()) at.fail("no entity with the id '" + id + "' in this file");
         if (named->second == SceneSource::kNotUnique) at.fail("the name '" + id + "' is not unique in this file; give the entity an id");
         return named->second;
     }

@@ -337,11 +337,19 @@ bool SettingsStore::save() {
                    " that could not be moved aside");
         return false;
     }
-    if (const auto failure = writeAtomically(file_, serialise()); !failure.empty()) {
+    std::string text = serialise();
+    if (const auto failure = writeAtomically(file_, text); !failure.empty()) {
         log_.error("SettingsStore: could not save the settings to " + file_.string() + ": " + failure);
         return false;
     }
+    written_ = std::move(text);
     return true;
+}
+
+bool SettingsStore::saveIfChanged() {
+    std::error_code error;
+    if (written_ && !saveBlocked_ && fs::is_regular_file(file_, error) && *written_ == serialise()) return true;
+    return save();
 }
 
 fs::path SettingsStore::dataFolder() const {

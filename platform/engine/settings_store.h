@@ -50,6 +50,10 @@ public:
     // Writes every value to the file; false (and an error in the log) when it
     // could not, in which case the file on disk is left as it was.
     bool save();
+    // save(), unless this store already wrote these very values and its file
+    // is still there: for the saves at each scene load, which mostly find
+    // nothing changed and should not wait for the disk.
+    bool saveIfChanged();
 
     const std::filesystem::path& file() const { return file_; }
     // The folder of the settings file, created when missing: the place for the
@@ -73,6 +77,8 @@ private:
     std::map<std::string, Value, std::less<>> values_;
     // Set when an unreadable file could not be moved aside: saving would destroy it.
     bool saveBlocked_ = false;
+    // What the last successful save wrote.
+    std::optional<std::string> written_;
 };
 
 }  // namespace engine

@@ -26,6 +26,7 @@
 
 #include "engine/component.h"
 #include "engine/field_codec.h"
+#include "engine/entity.h"
 #include "engine/required_fields.h"
 
 namespace engine {
@@ -207,6 +208,12 @@ template <class T>
 const ComponentType& TypeRegistry::ensure() {
     if (const ComponentType* known = find(std::type_index(typeid(T)))) return *known;
     return add<T>(readableTypeName(typeid(T)));
+}
+
+template <class T>
+T* Entity::addComponent() {
+    const ComponentType& type = typeRegistry().ensure<T>();
+    return static_cast<T*>(addMade(type.create(), type));
 }
 
 }  // namespace engine

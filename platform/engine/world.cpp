@@ -9,7 +9,6 @@
 #include "engine/input.h"
 #include "engine/input_script.h"
 #include "engine/random.h"
-#include "engine/required_fields.h"
 #include "engine/scene_builder.h"
 #include "engine/settings_store.h"
 
@@ -36,7 +35,8 @@ World::World(WorldOptions options)
       device_(std::make_unique<Device>(log_)),
       random_(std::make_unique<Random>(options_.seed)),
       active_(std::make_unique<Scene>("", -1, false)),
-      persistent_(std::make_unique<Scene>("(persistent)", -1, true)) {
+      persistent_(std::make_unique<Scene>("(persistent)", -1, true)),
+      life_(routines_) {
     log_.setEchoToStderr(options_.echoLog);
     time_.fixedDelta = options_.fixedStep;
     if (!options_.sceneFolder.empty()) {
@@ -83,56 +83,8 @@ Entity* World::copyEntity(const Entity& original, const Vec3& position, const Qu
     copy->transform().setLocalRotation(rotation);
     Entity& made = *copy;
     active_->addRoot(std::move(copy));
-    activate(made);
+    life_.activate(made);
     return &made;
-}
-
-Component* World::attachComponent(Entity& entity, std::shared_ptr<Component> component, const ComponentType& type) {
-    component->entity_ = &entity;
-    component->type_ = &type;
-    component->steps_ = type.steps;
-    component->order_ = nextOrder_++;
-    Component* attached = entity.attach(std::move(component));
-    if (entity.activeInHierarchy() && !entity.destroyRequested()) {
-        attached->created_ = true;
-        reportUnsetRequiredFields(*attached);
-        attached->onCreate();
-        if (attached->enabled_ && !attached->destroyRequested_ && entity.activeInHierarchy() && !attached->live_)
-            enableComponent(*attached);
-    }
-    return attached;
-}
-
-void World::activate(Entity& entity) {
-    if (entity.destroyRequested() || !entity.activeInHierarchy()) return;
-    // Steps may add components or children; walk over copies.
-    const auto components = entity.components_;
-    for (const auto& c : components) {
-        if (entity.destroyRequested() || !entity.activeInHierarchy()) return;
-        if (c->destroyRequested_) continue;
-        if (c->order_ == 0) c->order_ = nextOrder_++;
-        if (!c->created_) {
-            c->created_ = true;
-            reportUnsetRequiredFields(*c);
-            c->onCreate();
-        }
-        if (entity.destroyRequested() || !entity.activeInHierarchy()) return;
-        if (c->enabled_ && !c->live_ && !c->destroyRequested_) enableComponent(*c);
-    }
-    const auto children = entity.children_;
-    for (const auto& child : children)
-        if (child->parent_ == &entity) activate(*child);
-}
-
-void World::deactivate(Entity& entity) {
-    const auto components = entity.components_;
-    for (const auto& c : components) {
-        if (c->live_) disableComponent(*c);
-        routines_.stopAll(*c);
-    }
-    const auto children = entity.children_;
-    for (const auto& child : children)
-        if (child->activeSelf_) deactivate(*child);
 }
 
 void World::setEntityActive(Entity& entity, bool active) {
@@ -143,9 +95,9 @@ void World::setEntityActive(Entity& entity, bool active) {
     if (wasActive != isActive)
         for (auto& system : systems_) system->entityActiveChanged(entity, isActive);
     if (wasActive && !isActive) {
-        deactivate(entity);
+        life_.deactivate(entity);
     } else if (!wasActive && isActive) {
-        activate(entity);
+        life_.activate(entity);
     }
 }
 
@@ -185,9 +137,9 @@ void World::reparent(Entity& entity, Entity* parent, bool keepWorldPose) {
     if (wasActive && !isActive) {
         // The entity already hangs under its new, inactive parent: run the
         // disable steps as if it were still active.
-        deactivate(entity);
+        life_.deactivate(entity);
     } else if (!wasActive && isActive) {
-        activate(entity);
+        life_.activate(entity);
     }
 }
 
@@ -201,72 +153,10 @@ void World::keepAcrossLoads(Entity& entity) {
     if (held) persistent_->addRoot(std::move(held));
 }
 
-// ---------------------------------------------------------------- components
-
-void World::setComponentEnabled(Component& component, bool enabled) {
-    component.enabled_ = enabled;
-    if (!component.created_ || component.destroyRequested_ || !component.entity().activeInHierarchy()) return;
-    if (enabled && !component.live_)
-        enableComponent(component);
-    else if (!enabled && component.live_)
-        disableComponent(component);
-}
-
-void World::enableComponent(Component& component) {
-    component.live_ = true;
-    component.onEnable();
-    if (!component.live_ || component.destroyRequested_) return;
-    if (component.started_) {
-        addToStepLists(component);
-    } else if (!component.awaitingFirstFrame_) {
-        component.awaitingFirstFrame_ = true;
-        firstFrameQueue_.push_back(component.weak_from_this());
-    }
-}
-
-void World::disableComponent(Component& component) {
-    component.live_ = false;
-    removeFromStepLists(component);
-    component.onDisable();
-}
-
-void World::addToStepLists(Component& component) {
-    const bool wanted[StepListCount] = {component.steps_.frame, component.steps_.afterFrame,
-                                        component.steps_.physicsStep, component.steps_.gui};
-    for (int list = 0; list < StepListCount; ++list) {
-        if (!wanted[list] || component.slots_[list] != SIZE_MAX) continue;
-        component.slots_[list] = stepLists_[list].size();
-        stepLists_[list].push_back(&component);
-    }
-}
-
-void World::removeFromStepLists(Component& component) {
-    for (int list = 0; list < StepListCount; ++list) {
-        std::size_t& slot = component.slots_[list];
-        if (slot == SIZE_MAX) continue;
-        stepLists_[list][slot] = nullptr;
-        slot = SIZE_MAX;
-        stepListsDirty_ = true;
-    }
-}
-
-void World::compactStepLists() {
-    if (!stepListsDirty_) return;
-    stepListsDirty_ = false;
-    for (int list = 0; list < StepListCount; ++list) {
-        auto& entries = stepLists_[list];
-        std::size_t kept = 0;
-        for (Component* c : entries) {
-            if (!c) continue;
-            c->slots_[list] = kept;
-            entries[kept++] = c;
-        }
-        entries.resize(kept);
-    }
-}
+// ---------------------------------------------------------------- routines
 
 RoutineId World::startRoutine(Component& owner, Routine routine) {
-    if (!owner.entity().activeInHierarchy() || owner.destroyRequested_) {
+    if (!owner.entity().activeInHierarchy() || owner.destroyRequested()) {
         log_.warning("A routine of '" + owner.describe() + "' was not started: its entity is switched off");
         return {};
     }
@@ -281,7 +171,7 @@ void World::callLater(Component& target, std::string_view method, double seconds
         log_.error("'" + target.describe() + "' has no method '" + std::string(method) + "' without arguments to call later");
         return;
     }
-    delayedCalls_.push_back({target.weak_from_this(), info, time_.time + std::max(0.0, seconds), nextOrder_++, time_.frame});
+    delayedCalls_.push_back({target.weak_from_this(), info, time_.time + std::max(0.0, seconds), nextCallOrder_++, time_.frame});
 }
 
 void World::cancelCalls(const Component& target, std::string_view method) {
@@ -294,7 +184,7 @@ void World::cancelCalls(const Component& target, std::string_view method) {
 bool World::hasPendingCall(const Component& target, std::string_view method) const {
     return std::any_of(delayedCalls_.begin(), delayedCalls_.end(), [&](const DelayedCall& call) {
         const auto locked = call.target.lock();
-        return locked.get() == &target && !locked->destroyRequested_ && (method.empty() || call.method->name == method);
+        return locked.get() == &target && !locked->destroyRequested() && (method.empty() || call.method->name == method);
     });
 }
 
@@ -310,7 +200,7 @@ void World::runDelayedCalls() {
     });
     for (const DelayedCall& call : due) {
         const auto target = call.target.lock();
-        if (target && !target->destroyRequested_) call.method->call(*target, MethodArg{});
+        if (target && !target->destroyRequested()) call.method->call(*target, MethodArg{});
     }
 }
 
@@ -318,7 +208,7 @@ void World::runDelayedCalls() {
 
 void World::destroy(Entity& entity) {
     if (entity.destroyRequested_) return;
-    markDestroyed(entity);
+    life_.requestDestroy(entity);
     pendingDestroys_.push_back(entity.shared_from_this());
 }
 
@@ -328,32 +218,7 @@ void World::destroy(Entity& entity, double delaySeconds) {
 }
 
 void World::destroy(Component& component) {
-    if (component.destroyRequested_) return;
-    component.destroyRequested_ = true;
-    removeFromStepLists(component);
-    pendingComponentDestroys_.push_back(component.shared_from_this());
-}
-
-void World::markDestroyed(Entity& entity) {
-    entity.destroyRequested_ = true;
-    for (const auto& c : entity.components_) {
-        c->destroyRequested_ = true;
-        removeFromStepLists(*c);
-    }
-    for (const auto& child : entity.children_) markDestroyed(*child);
-}
-
-void World::endComponents(Entity& entity) {
-    const auto components = entity.components_;
-    for (const auto& c : components)
-        if (c->live_) disableComponent(*c);
-    for (const auto& child : entity.children_) endComponents(*child);
-    for (const auto& c : components) {
-        routines_.stopAll(*c);
-        c->destroyRequested_ = true;
-        if (c->created_) c->onDestroy();
-        routines_.stopAll(*c);
-    }
+    if (life_.requestDestroy(component)) pendingComponentDestroys_.push_back(component.shared_from_this());
 }
 
 void World::detach(Entity& entity) {
@@ -365,9 +230,9 @@ void World::detach(Entity& entity) {
 }
 
 void World::destroyNow(Entity& entity) {
-    markDestroyed(entity);
+    life_.requestDestroy(entity);
     auto keep = entity.shared_from_this();
-    endComponents(entity);
+    life_.end(entity);
     detach(entity);
 }
 
@@ -387,14 +252,7 @@ void World::flushDestroys() {
     for (int round = 0; round < 16 && (!pendingDestroys_.empty() || !pendingComponentDestroys_.empty()); ++round) {
         auto components = std::move(pendingComponentDestroys_);
         pendingComponentDestroys_.clear();
-        for (const auto& c : components) {
-            if (c->live_) disableComponent(*c);
-            routines_.stopAll(*c);
-            if (c->created_) c->onDestroy();
-            routines_.stopAll(*c);
-            auto& list = c->entity().components_;
-            std::erase(list, c);
-        }
+        for (const auto& c : components) life_.end(*c);
         auto entities = std::move(pendingDestroys_);
         pendingDestroys_.clear();
         for (const auto& e : entities) destroyNow(*e);
@@ -488,6 +346,13 @@ std::optional<World::PendingLoad> World::resolveLoad(int buildIndex) {
     return load;
 }
 
+World::PendingLoad World::textLoad(std::string text, std::string name) {
+    PendingLoad load;
+    load.name = std::move(name);
+    load.text = std::move(text);
+    return load;
+}
+
 void World::loadScene(std::string_view name) {
     if (auto load = resolveLoad(name)) pendingLoad_ = std::move(load);
 }
@@ -501,35 +366,26 @@ void World::reloadActiveScene() {
     log_.error("The active scene has no build position; it cannot be reloaded");
 }
 
-void World::loadSceneText(std::string text, std::string name) {
-    PendingLoad load;
-    load.name = std::move(name);
-    load.text = std::move(text);
-    pendingLoad_ = std::move(load);
-}
+void World::loadSceneText(std::string text, std::string name) { pendingLoad_ = textLoad(std::move(text), std::move(name)); }
 
 std::shared_ptr<SceneLoad> World::loadSceneInBackground(std::string_view name) {
-    auto handle = std::make_shared<SceneLoad>();
-    handle->name_ = std::string(name);
-    const auto index = buildList_.indexOf(name);
-    if (!index) {
-        log_.error("Scene '" + std::string(name) + "' is not in the build list; nothing is loaded");
-        handle->failed_ = handle->done_ = true;
-        return handle;
-    }
-    return loadSceneInBackground(*index);
+    return startInBackground(resolveLoad(name), name);
 }
 
 std::shared_ptr<SceneLoad> World::loadSceneInBackground(int buildIndex) {
+    return startInBackground(resolveLoad(buildIndex), {});
+}
+
+std::shared_ptr<SceneLoad> World::startInBackground(std::optional<PendingLoad> load, std::string_view requested) {
     auto handle = std::make_shared<SceneLoad>();
-    const BuildList::Entry* entry = buildList_.at(buildIndex);
-    if (!entry) {
-        log_.error("No scene at build position " + std::to_string(buildIndex) + "; nothing is loaded");
+    if (!load) {
+        handle->name_ = std::string(requested);
         handle->failed_ = handle->done_ = true;
         return handle;
     }
-    handle->name_ = entry->name;
-    handle->file_ = options_.sceneFolder / entry->file;
+    handle->name_ = load->name;
+    handle->buildIndex_ = load->buildIndex;
+    handle->file_ = std::move(load->file);
     backgroundLoads_.push_back(handle);
     return handle;
 }
@@ -542,7 +398,7 @@ void World::advanceBackgroundLoads() {
         if (share >= 1.0 && load->allowActivation && !pendingLoad_) {
             PendingLoad pending;
             pending.name = load->name_;
-            pending.buildIndex = buildList_.indexOf(load->name_).value_or(-1);
+            pending.buildIndex = load->buildIndex_;
             pending.file = load->file_;
             pending.background = load;
             pendingLoad_ = std::move(pending);
@@ -550,29 +406,33 @@ void World::advanceBackgroundLoads() {
     }
 }
 
-bool World::performLoad(const PendingLoad& load) {
-    std::string text;
+// The one place where a scene's text becomes entities; none (logged) when it cannot.
+std::unique_ptr<Scene> World::buildScene(const PendingLoad& load) {
     const std::string fileName = load.text ? load.name : load.file.string();
-    if (load.text) {
-        text = *load.text;
-    } else if (auto read = readWholeFile(load.file)) {
-        text = std::move(*read);
-    } else {
-        log_.error("Scene '" + load.name + "' not loaded: cannot read " + fileName);
-        return false;
+    std::optional<std::string> read;
+    if (!load.text) {
+        read = readWholeFile(load.file);
+        if (!read) {
+            log_.error("Scene '" + load.name + "' not loaded: cannot read " + fileName);
+            return nullptr;
+        }
     }
-    std::unique_ptr<Scene> scene;
     try {
-        scene = SceneBuilder::build(*this, text, load.name, load.buildIndex, fileName, options_.sceneFolder);
+        return SceneBuilder::build(*this, load.text ? *load.text : *read, load.name, load.buildIndex, fileName, options_.sceneFolder);
     } catch (const SceneDataError& e) {
         log_.error("Scene '" + load.name + "' not loaded: " + e.what());
-        return false;
+        return nullptr;
     }
-    settings_->save();
+}
+
+bool World::performLoad(const PendingLoad& load) {
+    std::unique_ptr<Scene> scene = buildScene(load);
+    if (!scene) return false;
+    settings_->saveIfChanged();
     unloadActiveScene();
     active_ = std::move(scene);
     for (const auto& root : active_->roots()) root->scene_ = active_.get();
-    for (const auto& root : std::vector(active_->roots())) activate(*root);
+    life_.activate(active_->roots());
     for (auto& system : systems_) system->sceneLoaded(*active_);
     log_.debug("Scene loaded: " + active_->name());
     for (const auto& listener : sceneListeners_) listener(*active_);
@@ -581,9 +441,8 @@ bool World::performLoad(const PendingLoad& load) {
 
 void World::unloadActiveScene() {
     for (auto& system : systems_) system->sceneUnloading(*active_);
-    const auto roots = active_->roots();
-    for (const auto& root : roots) markDestroyed(*root);
-    for (const auto& root : roots) endComponents(*root);
+    life_.requestDestroy(active_->roots());
+    life_.end(active_->roots());
     flushDestroys();
 }
 
@@ -593,10 +452,7 @@ bool World::loadSceneNow(std::string_view name) {
 }
 
 bool World::loadSceneTextNow(const std::string& text, const std::string& name) {
-    PendingLoad load;
-    load.name = name;
-    load.text = text;
-    return performLoad(load);
+    return performLoad(textLoad(text, name));
 }
 
 // ---------------------------------------------------------------- frame
@@ -613,34 +469,15 @@ void World::step(double realDelta) {
     input_->beginFrame();
     if (inputSource_) inputSource_->applyUntil(time_.realTime, *input_, *this);
     mainThread_.drain();
-    runFirstFrameSteps();
+    life_.runFirstFrameSteps();
     runPhysicsSteps();
-    runStepList(FrameList, [](Component& c) { c.onFrame(); });
+    life_.runStepList(ComponentLife::FrameList, [](Component& c) { c.onFrame(); });
     runDelayedCalls();
     routines_.resumeDue({time_.frame, time_.time, time_.realTime});
     for (auto& system : systems_) system->frameStep();
-    runStepList(AfterFrameList, [](Component& c) { c.onAfterFrame(); });
+    life_.runStepList(ComponentLife::AfterFrameList, [](Component& c) { c.onAfterFrame(); });
     for (auto& system : systems_) system->guiPass();
     endFrame();
-}
-
-void World::runFirstFrameSteps() {
-    auto queue = std::move(firstFrameQueue_);
-    firstFrameQueue_.clear();
-    std::stable_sort(queue.begin(), queue.end(), [](const auto& a, const auto& b) {
-        const auto la = a.lock();
-        const auto lb = b.lock();
-        return (la ? la->order_ : 0) < (lb ? lb->order_ : 0);
-    });
-    for (const auto& weak : queue) {
-        const auto c = weak.lock();
-        if (!c || !c->awaitingFirstFrame_) continue;
-        c->awaitingFirstFrame_ = false;
-        if (!c->live_ || c->destroyRequested_) continue;
-        c->started_ = true;
-        c->onFirstFrame();
-        if (c->live_ && !c->destroyRequested_) addToStepLists(*c);
-    }
 }
 
 void World::runPhysicsSteps() {
@@ -651,7 +488,7 @@ void World::runPhysicsSteps() {
         physicsAccumulator_ -= time_.fixedDelta;
         if (steps++ >= options_.maxPhysicsStepsPerFrame) continue;  // drop what a slow frame cannot catch up
         time_.delta = time_.fixedDelta;
-        runStepList(PhysicsList, [](Component& c) { c.onPhysicsStep(); });
+        life_.runStepList(ComponentLife::PhysicsList, [](Component& c) { c.onPhysicsStep(); });
         for (auto& system : systems_) system->physicsStep(time_.fixedDelta);
     }
     physicsAccumulator_ = std::max(0.0, physicsAccumulator_);
@@ -661,7 +498,7 @@ void World::runPhysicsSteps() {
 void World::endFrame() {
     flushDestroys();
     for (auto& system : systems_) system->endOfFrame();
-    compactStepLists();
+    life_.compactStepLists();
     advanceBackgroundLoads();
     if (pendingLoad_) {
         PendingLoad load = std::move(*pendingLoad_);
@@ -678,7 +515,7 @@ void World::endFrame() {
             for (auto& other : backgroundLoads_) other->failed_ = other->done_ = true;
             backgroundLoads_.clear();
         }
-        compactStepLists();
+        life_.compactStepLists();
     }
 }
 
@@ -688,10 +525,10 @@ void World::setFocus(bool focused) {
     std::vector<std::weak_ptr<Component>> live;
     forEachEntity([&](Entity& e) {
         for (const auto& c : e.components_)
-            if (c->live_) live.push_back(c);
+            if (isLive(c->lifeStage())) live.push_back(c);
     }, false);
     for (const auto& weak : live)
-        if (const auto c = weak.lock(); c && c->live_) c->onFocusChanged(focused);
+        if (const auto c = weak.lock(); c && isLive(c->lifeStage())) c->onFocusChanged(focused);
     if (!focused) settings_->save();
 }
 
@@ -699,10 +536,10 @@ void World::shutdown() {
     if (shutDown_) return;
     shutDown_ = true;
     settings_->save();
-    for (const auto& root : active_->roots()) markDestroyed(*root);
-    for (const auto& root : persistent_->roots()) markDestroyed(*root);
-    for (const auto& root : std::vector(active_->roots())) endComponents(*root);
-    for (const auto& root : std::vector(persistent_->roots())) endComponents(*root);
+    life_.requestDestroy(active_->roots());
+    life_.requestDestroy(persistent_->roots());
+    life_.end(active_->roots());
+    life_.end(persistent_->roots());
     flushDestroys();
     for (const auto& root : std::vector(active_->roots())) detach(*root);
     for (const auto& root : std::vector(persistent_->roots())) detach(*root);

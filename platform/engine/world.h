@@ -12,6 +12,7 @@
 
 #include "engine/build_list.h"
 #include "engine/component.h"
+#include "engine/component_life.h"
 #include "engine/entity.h"
 #include "engine/input_source.h"
 #include "engine/log.h"
@@ -68,6 +69,7 @@ public:
 private:
     friend class World;
     std::string name_;
+    int buildIndex_ = -1;
     std::filesystem::path file_;
     double elapsed_ = 0;
     float progress_ = 0;
@@ -182,7 +184,7 @@ public:
     void forEachEntity(const std::function<void(Entity&)>& visit, bool includeInactive = true) const;
 
     // Used by Component and Entity.
-    void setComponentEnabled(Component& component, bool enabled);
+    ComponentLife& life() { return life_; }
     void setEntityActive(Entity& entity, bool active);
     void reparent(Entity& entity, Entity* parent, bool keepWorldPose);
     RoutineId startRoutine(Component& owner, Routine routine);
@@ -190,9 +192,6 @@ public:
     void callLater(Component& target, std::string_view method, double seconds);
     void cancelCalls(const Component& target, std::string_view method);
     bool hasPendingCall(const Component& target, std::string_view method) const;
-    Component* attachComponent(Entity& entity, std::shared_ptr<Component> component, const ComponentType& type);
-    // Runs creation and enable steps for a tree that has become active.
-    void activate(Entity& entity);
 
 private:
     struct DelayedCall {
@@ -213,30 +212,19 @@ private:
         std::optional<std::string> text;
         std::shared_ptr<SceneLoad> background;
     };
-    enum StepList { FrameList, AfterFrameList, PhysicsList, GuiList, StepListCount };
-
-    void deactivate(Entity& entity);
-    void enableComponent(Component& component);
-    void disableComponent(Component& component);
-    void addToStepLists(Component& component);
-    void removeFromStepLists(Component& component);
-    void compactStepLists();
-    template <class F>
-    void runStepList(StepList list, F&& step);
-
-    void runFirstFrameSteps();
     void runPhysicsSteps();
     void runDelayedCalls();
     void endFrame();
     void flushDestroys();
     void destroyNow(Entity& entity);
-    void markDestroyed(Entity& entity);
-    void endComponents(Entity& entity);
     void detach(Entity& entity);
 
     std::optional<PendingLoad> resolveLoad(std::string_view name);
     std::optional<PendingLoad> resolveLoad(int buildIndex);
+    static PendingLoad textLoad(std::string text, std::string name);
+    std::shared_ptr<SceneLoad> startInBackground(std::optional<PendingLoad> load, std::string_view requested);
     void advanceBackgroundLoads();
+    std::unique_ptr<Scene> buildScene(const PendingLoad& load);
     bool performLoad(const PendingLoad& load);
     void unloadActiveScene();
     std::vector<Entity*> roots() const;
@@ -259,14 +247,12 @@ private:
 
     std::unique_ptr<Scene> active_;
     std::unique_ptr<Scene> persistent_;
-    std::vector<std::weak_ptr<Component>> firstFrameQueue_;
-    std::vector<Component*> stepLists_[StepListCount];
-    bool stepListsDirty_ = false;
+    ComponentLife life_;
     std::vector<std::shared_ptr<Entity>> pendingDestroys_;
     std::vector<std::shared_ptr<Component>> pendingComponentDestroys_;
     std::vector<TimedDestroy> timedDestroys_;
     std::vector<DelayedCall> delayedCalls_;
-    std::uint64_t nextOrder_ = 1;
+    std::uint64_t nextCallOrder_ = 1;  // request order of delayed calls
     double physicsAccumulator_ = 0;
     std::optional<PendingLoad> pendingLoad_;
     std::vector<std::shared_ptr<SceneLoad>> backgroundLoads_;
@@ -308,20 +294,7 @@ std::vector<T*> World::findAll(bool includeInactive) const {
 
 template <class F>
 void World::forEachGuiComponent(F&& visit) {
-    runStepList(GuiList, visit);
-}
-
-template <class F>
-void World::runStepList(StepList list, F&& step) {
-    auto& entries = stepLists_[list];
-    for (std::size_t i = 0, n = entries.size(); i < n; ++i)
-        if (Component* c = entries[i]) step(*c);
-}
-
-template <class T>
-T* Entity::addComponent() {
-    const ComponentType& type = world_->types().ensure<T>();
-    return static_cast<T*>(world_->attachComponent(*this, type.create(), type));
+    life_.runStepList(ComponentLife::GuiList, visit);
 }
 
 }  // namespace engine

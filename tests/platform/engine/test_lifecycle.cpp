@@ -162,4 +162,47 @@ TEST_F(Lifecycle, ShutdownEndsEveryComponent) {
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "off:destroy"), 0);
 }
 
+// Each step runs once, however quickly a component is switched or ended twice over.
+TEST(LifecycleOnce, StepsThatRunOnceRunOnceAcrossQuickSwitches) {
+    struct Case {
+        const char* what;
+        std::function<void(Harness&)> act;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases = {
+        {"switched off and on again before its first frame: one first-frame step",
+         [](Harness& w) {
+             auto& a = w.component<probes::Probe>("A");
+             a.setEnabled(false);
+             a.setEnabled(true);
+             a.setEnabled(false);
+             a.setEnabled(true);
+             w.step();
+         },
+         {"a:disable", "a:enable", "a:disable", "a:enable", "a:first", "a:frame", "a:after"}},
+        {"destroyed, then its scene unloads before the end of the frame: one destroy step",
+         [](Harness& w) {
+             w.world().destroy(w.component<probes::Probe>("A"));
+             w.load(R"({"entities": []})");
+             w.step();
+         },
+         {"a:disable", "a:destroy"}},
+        {"its entity destroyed, then the world shuts down before the end of the frame: one destroy step",
+         [](Harness& w) {
+             w.world().destroy(w.entity("A"));
+             w.world().shutdown();
+         },
+         {"a:disable", "a:destroy"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Harness w;
+        probes::registerProbes(w.world());
+        w.load(R"({"entities": [{"name": "A", "components": [{"type": "Probe", "label": "a"}]}]})");
+        drain();
+        c.act(w);
+        EXPECT_EQ(drain(), c.expected);
+    }
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <sstream>
 
@@ -337,6 +338,38 @@ TEST_F(DefaultDataDir, FollowsTheEnvironmentInOrder) {
         assign("XDG_DATA_HOME", c.xdg);
         assign("HOME", c.home);
         EXPECT_EQ(SettingsStore::defaultDataDir(), c.expected);
+    }
+}
+
+// The saves at scene loads skip the disk only when it already holds these values.
+TEST_F(SettingsStoreTest, SaveIfChangedWritesOnlyWhatTheDiskLacks) {
+    const auto inode = [&] {
+        struct stat info {};
+        return ::stat(file.c_str(), &info) == 0 ? info.st_ino : 0;
+    };
+    struct Case {
+        const char* what;
+        std::function<void(SettingsStore&)> between;
+        bool rewritten;
+    };
+    const std::vector<Case> cases = {
+        {"nothing changed since the last save", [](SettingsStore&) {}, false},
+        {"a value changed", [](SettingsStore& s) { s.setInt("level", 3); }, true},
+        {"a value removed", [](SettingsStore& s) { s.remove("level"); }, true},
+        {"the file went away", [&](SettingsStore&) { fs::remove(file); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(file);
+        SettingsStore store = open();
+        store.setInt("level", 2);
+        ASSERT_TRUE(store.save());
+        c.between(store);
+        const auto before = inode();
+        ASSERT_TRUE(store.saveIfChanged());
+        // Every save renames a new file over the old one.
+        EXPECT_EQ(inode() != before, c.rewritten);
+        EXPECT_EQ(SettingsStore(file, log, clock).getInt("level", -1), store.getInt("level", -1));
     }
 }
 
