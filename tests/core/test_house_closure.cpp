@@ -8,6 +8,7 @@
 #include <glm/geometric.hpp>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,7 @@ struct LostCase {
     bool copied;  // a copy of `path` made on the floor of the gun range, not the entity itself
     Loss loss;
 };
+void PrintTo(const LostCase& lost, std::ostream* out) { *out << lost.what; }
 
 class LostObject : public HouseClosure, public ::testing::WithParamInterface<LostCase> {
 protected:
