@@ -8,6 +8,8 @@
 #include <glm/geometric.hpp>
 
 #include <algorithm>
+#include <fstream>
+#include <sstream>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -69,6 +71,21 @@ TEST_F(HouseClosure, AKeyThrownUpInThePlayersRoomComesBackDownInsideIt) {
 
     EXPECT_LT(highestOver(key, 5), kCeilingUnderside);
     EXPECT_TRUE(inPlayerRoom(key.transform().position())) << text(key.transform().position());
+}
+
+// As played (scenes/scripts/key_throw.json, input only): the player takes the
+// key, looks straight up and throws it; it glances off the ceiling, lands
+// behind them, and they turn round and take it from the floor.
+TEST_F(HouseClosure, ThePlayedKeyThrowComesDownWithinReach) {
+    std::ifstream file(std::string(DORKA_SCENE_DIR) + "/scripts/key_throw.json");
+    std::ostringstream script;
+    script << file.rdbuf();
+    playScript(script.str());
+    start();
+    engine::Entity& key = entity(kKey1);
+    EXPECT_LT(highestOver(key, 10), kCeilingUnderside);
+    EXPECT_EQ(key.parent(), &entity("Player/Camera/HandKey")) << "taken again from " << text(key.transform().position());
+    EXPECT_EQ(h().log().count("Quest Increase"), 2u);
 }
 
 // A bullet's blast at the bottle with a body lifts it by about 20 m in the open.
