@@ -5,6 +5,7 @@
 #include "engine/world.h"
 #include "physics/contact.h"
 #include "presentation/presentation_system.h"
+#include "presentation/resource_fields.h"
 
 namespace {
 // Slower collisions make no noise.

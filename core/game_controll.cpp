@@ -21,6 +21,7 @@
 #include "presentation/animator.h"
 #include "presentation/audio_source.h"
 #include "presentation/clip_player.h"
+#include "presentation/audio_listener.h"
 #include "presentation/presentation_system.h"
 #include "presentation/slider.h"
 #include "presentation/text.h"

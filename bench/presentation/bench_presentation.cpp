@@ -24,6 +24,7 @@
 
 #include "presentation/clip_player.h"
 #include "presentation/presentation_system.h"
+#include "presentation/tween_service.h"
 #include "testing/harness.h"
 
 namespace {
@@ -77,7 +78,7 @@ struct Scene {
 
     explicit Scene(bool withEvents = false, bool withElements = true) {
         system = &engine::installPresentation(harness.world());
-        system->observer().setEnabled(false);
+        system->setObserving(false);
         system->resources().loadText(R"({"animationClips": {"Walk": {"length": 1.0, "wrap": "Loop"}, "Idle": {"length": 2.0, "wrap": "Loop"}}})",
                                      "bench.json");
         auto& world = harness.world();

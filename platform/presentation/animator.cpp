@@ -6,6 +6,7 @@
 
 #include "engine/entity.h"
 #include "engine/world.h"
+#include "presentation/internal/clip_clock.h"
 #include "presentation/presentation_system.h"
 
 namespace engine {
@@ -132,7 +133,7 @@ void Animator::enter(std::size_t state, float normalizedTime) {
     const AnimatorStateSpec& spec = controller->states[state];
     state_ = state;
     clock_.speed = spec.speed;
-    clock_.start(spec.length, spec.loop ? ClipWrap::Loop : ClipWrap::Hold);
+    clip_clock::start(clock_, spec.length, spec.loop ? ClipWrap::Loop : ClipWrap::Hold);
     const float start = std::max(0.0f, normalizedTime) * spec.length;
     if (start > 0) {
         clock_.time = spec.loop && spec.length > 0 ? std::fmod(start, spec.length) : std::min(start, spec.length);
@@ -166,7 +167,7 @@ void Animator::moveState(float delta) {
     const std::uint32_t generation = generation_;
     const std::size_t state = state_;
     elapsed_ += static_cast<double>(std::fabs(delta * clock_.speed));
-    clock_.advance(delta, eventTimes_[state], [&](std::size_t i) {
+    clip_clock::advance(clock_, delta, eventTimes_[state], [&](std::size_t i) {
         fire(events[eventIndex_[state][i]].call);
         return generation_ == generation && !destroyRequested();
     });

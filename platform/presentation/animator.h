@@ -8,10 +8,10 @@
 #include "engine/component.h"
 #include "engine/type_registry.h"
 #include "presentation/animator_controller.h"
-#include "presentation/clip_clock.h"
+#include "presentation/clip_time.h"
 #include "presentation/look_at_pass.h"
 #include "presentation/resource_fields.h"
-#include "presentation/step_roster.h"
+#include "presentation/step_slots.h"
 #include "presentation/timed_call.h"
 
 namespace engine {
@@ -95,7 +95,7 @@ private:
 
     std::vector<float> values_;
     std::size_t state_ = 0;
-    ClipClock clock_;
+    ClipTime clock_;
     double elapsed_ = 0;  // in the current state, at its speed
     std::uint64_t enteredFrame_ = 0;
     std::uint32_t generation_ = 0;

@@ -5,6 +5,8 @@
 
 #include "engine/entity.h"
 #include "engine/world.h"
+#include "presentation/audio_listener.h"
+#include "presentation/internal/presentation_observer.h"
 #include "presentation/presentation_system.h"
 
 namespace engine {

@@ -8,7 +8,7 @@
 #include "presentation/audio_clip.h"
 #include "presentation/audio_mixer.h"
 #include "presentation/resource_fields.h"
-#include "presentation/step_roster.h"
+#include "presentation/step_slots.h"
 
 namespace engine {
 

@@ -8,7 +8,7 @@
 #include "engine/ref.h"
 #include "engine/type_registry.h"
 #include "presentation/camera.h"
-#include "presentation/step_roster.h"
+#include "presentation/step_slots.h"
 
 namespace engine {
 

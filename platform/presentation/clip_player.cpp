@@ -7,6 +7,8 @@
 
 #include "engine/entity.h"
 #include "engine/world.h"
+#include "presentation/internal/clip_clock.h"
+#include "presentation/internal/presentation_observer.h"
 #include "presentation/presentation_system.h"
 
 namespace engine {
@@ -125,7 +127,7 @@ void ClipPlayer::setUnscaledTime(bool unscaled) {
 }
 
 void ClipPlayer::start(Track& track) {
-    track.clock.start(track.clip->length, track.clip->wrap);
+    clip_clock::start(track.clock, track.clip->length, track.clip->wrap);
     track.stamp = clockNow();
     track.playing = true;
     ++track.generation;
@@ -173,7 +175,7 @@ void ClipPlayer::sync(std::size_t index, Passing passing, double now) const {
     const std::uint32_t generation = track.generation;
     const std::size_t deferredFrom = pending_.size();
     const auto times = passing == Passing::Ignore ? std::span<const float>() : std::span<const float>(track.eventTimes);
-    const bool stillPlaying = track.clock.advance(delta, times, [&](std::size_t i) {
+    const bool stillPlaying = clip_clock::advance(track.clock, delta, times, [&](std::size_t i) {
         if (passing == Passing::Defer) {
             pending_.push_back({index, tracks_[index].eventIndex[i], 0});
             return true;
@@ -211,7 +213,7 @@ ClipPlayer::Look ClipPlayer::look(std::size_t index) const {
     ahead.weight = track.weight;
     ahead.fadeRate = track.fadeRate;
     ahead.playing = true;
-    if (!ahead.clock.advance(delta, {}, [](std::size_t) { return true; }))
+    if (!clip_clock::advance(ahead.clock, delta, {}, [](std::size_t) { return true; }))
         halt(ahead);
     else if (ahead.fadeRate != 0)
         fade(ahead, delta);
@@ -238,7 +240,7 @@ void ClipPlayer::firePending(std::size_t track) {
 
 double ClipPlayer::dueOf(const Track& track) const {
     constexpr double never = std::numeric_limits<double>::infinity();
-    const double ahead = track.clock.untilDue(track.eventTimes);
+    const double ahead = clip_clock::untilDue(track.clock, track.eventTimes);
     if (!(ahead < never)) return never;
     const auto afterStamp = [&track, never](double due) { return due > track.stamp ? due : std::nextafter(track.stamp, never); };
     if (track.clock.length <= 0) return afterStamp(track.stamp);  // a move needs the clock to move

@@ -8,10 +8,9 @@
 #include "engine/component.h"
 #include "engine/type_registry.h"
 #include "presentation/animation_clip.h"
-#include "presentation/clip_clock.h"
-#include "presentation/due_schedule.h"
+#include "presentation/clip_time.h"
 #include "presentation/resource_fields.h"
-#include "presentation/step_roster.h"
+#include "presentation/step_slots.h"
 #include "presentation/timed_call.h"
 
 namespace engine {
@@ -35,7 +34,9 @@ class PresentationSystem;
 //   component becomes live: at load, and again at every re-enable (switching
 //   the entity off and on restarts it). Becoming not live stops every clip.
 // - Animation events bound in scene data fire as the clip's time passes them
-//   (see ClipClock); they call the bound method.
+//   (a move from a to b fires the events in (a, b]; the first move after a
+//   start, and after each wrap of a loop, also fires one at the starting
+//   moment); they call the bound method.
 // - Time runs on the scaled clock, or on real time with unscaledTime. A clip
 //   started in a frame first moves in the next frame's presentation step.
 //   Switching the clock keeps the clips' times: they run on the new clock
@@ -105,7 +106,7 @@ private:
     friend class PresentationSystem;
     struct Track {
         AnimationClipRef clip;
-        ClipClock clock;
+        ClipTime clock;
         double stamp = 0;  // the clock reading the track's state belongs to
         std::vector<float> eventTimes;
         std::vector<std::size_t> eventIndex;

@@ -5,6 +5,8 @@
 #include "engine/clickable.h"
 #include "engine/entity.h"
 #include "engine/input.h"
+#include "presentation/camera.h"
+#include "presentation/canvas.h"
 #include "presentation/graphic.h"
 #include "presentation/presentation_system.h"
 #include "presentation/ui_rect.h"

@@ -3,7 +3,7 @@
 #include "engine/component.h"
 #include "engine/math.h"
 #include "engine/type_registry.h"
-#include "presentation/step_roster.h"
+#include "presentation/step_slots.h"
 
 namespace engine {
 

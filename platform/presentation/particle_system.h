@@ -4,7 +4,7 @@
 
 #include "engine/component.h"
 #include "engine/type_registry.h"
-#include "presentation/step_roster.h"
+#include "presentation/step_slots.h"
 
 namespace engine {
 

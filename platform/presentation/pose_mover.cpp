@@ -7,6 +7,7 @@
 #include "engine/transform.h"
 #include "engine/world.h"
 #include "presentation/presentation_system.h"
+#include "presentation/tween_service.h"
 
 namespace engine {
 

@@ -1,29 +1,33 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/math.h"
 #include "engine/world.h"
-#include "presentation/animator.h"
-#include "presentation/audio_listener.h"
-#include "presentation/audio_source.h"
-#include "presentation/camera.h"
-#include "presentation/canvas.h"
-#include "presentation/clip_player.h"
-#include "presentation/due_schedule.h"
-#include "presentation/event_system.h"
-#include "presentation/immediate_gui.h"
-#include "presentation/offscreen_marker.h"
-#include "presentation/particle_system.h"
-#include "presentation/presentation_observer.h"
-#include "presentation/resource_library.h"
-#include "presentation/sounds_at_points.h"
-#include "presentation/step_roster.h"
-#include "presentation/timeline_player.h"
-#include "presentation/tween_service.h"
+#include "presentation/audio_clip.h"
+#include "presentation/sound_at_point.h"
 
 namespace engine {
+
+class Animator;
+class AudioListener;
+class AudioSource;
+class Camera;
+class Canvas;
+class ClipPlayer;
+class EventSystem;
+class ImmediateGui;
+class OffscreenMarker;
+class ParticleSystem;
+class PresentationObserver;
+class ResourceLibrary;
+class TimelinePlayer;
+class TweenService;
 
 struct PresentationOptions {
     // Every *.json here is read as a resource file; empty: no resource files.
@@ -56,23 +60,31 @@ public:
     static PresentationSystem* of(const World& world) { return world.system<PresentationSystem>(); }
 
     World& world() const { return world_; }
-    ResourceLibrary& resources() { return resources_; }
-    TweenService& tweens() { return tweens_; }
-    AudioListener& listener() { return listener_; }
-    const AudioListener& listener() const { return listener_; }
-    SoundsAtPoints& soundsAtPoints() { return soundsAtPoints_; }
+    ResourceLibrary& resources();
+    TweenService& tweens();
+    AudioListener& listener();
+    const AudioListener& listener() const;
     void playClipAtPoint(const AudioClipRef& clip, const Vec3& position, float volume = 1);
-    EventSystem& events() { return events_; }
-    ImmediateGui& gui() { return gui_; }
-    PresentationObserver& observer() { return observer_; }
+    // The sounds at points still playing, in the order they were played.
+    const std::vector<SoundAtPoint>& soundsPlayingAtPoints() const;
+    EventSystem& events();
+    ImmediateGui& gui();
 
-    Vec2 screenSize() const { return screenSize_; }
+    // The observer's lines (see internal/presentation_observer.h): on or off,
+    // and to a listener instead of the world log (an empty function restores the log).
+    void setObserving(bool observing);
+    void setObservationListener(std::function<void(const std::string&)> listener);
+    // Where the presentation components report what a player would see or
+    // hear; its type is the library's own.
+    PresentationObserver& observer();
+
+    Vec2 screenSize() const;
     void setScreenSize(Vec2 size);
     // The first live camera (in the order cameras became live) whose entity is
     // tagged "MainCamera"; none when there is none.
     Camera* mainCamera() const;
     // Live canvases in the order they became live.
-    const std::vector<Canvas*>& canvases() const { return canvases_.entries(); }
+    const std::vector<Canvas*>& canvases() const;
 
     void frameStep() override;
     void guiPass() override;
@@ -101,36 +113,21 @@ public:
     // Off-screen markers showing their indicator, in the order they were shown.
     void join(OffscreenMarker& marker);
     void leave(OffscreenMarker& marker);
-    const std::vector<OffscreenMarker*>& shownMarkers() const { return markers_.entries(); }
+    const std::vector<OffscreenMarker*>& shownMarkers() const;
     // Clip players with events or a fade in play (those that can fall due).
-    std::size_t advancingClipPlayers() const { return clipPlayers_.size(); }
+    std::size_t advancingClipPlayers() const;
     // Clip players visited in the last frame step.
-    std::size_t visitedClipPlayers() const { return visitedClipPlayers_; }
+    std::size_t visitedClipPlayers() const;
 
 private:
+    // The services, rosters, schedules and observer, kept out of this header
+    // so that their types stay the library's own.
+    struct Internals;
+
     void advanceClipPlayers(const Time& time);
 
     World& world_;
-    ResourceLibrary resources_;
-    PresentationObserver observer_;
-    TweenService tweens_;
-    AudioListener listener_;
-    SoundsAtPoints soundsAtPoints_;
-    EventSystem events_;
-    ImmediateGui gui_;
-    Vec2 screenSize_;
-    StepRoster<ClipPlayer, &ClipPlayer::slot_> clipPlayers_;  // in the order they joined: the order of visits
-    DueSchedule<ClipPlayer, &ClipPlayer::due_> scaledDue_;
-    DueSchedule<ClipPlayer, &ClipPlayer::due_> realDue_;
-    std::vector<std::size_t> dueNow_;  // roster places of the players due in this frame step
-    std::size_t visitedClipPlayers_ = 0;
-    StepRoster<Animator, &Animator::slot_> animators_;
-    StepRoster<TimelinePlayer, &TimelinePlayer::slot_> timelines_;
-    StepRoster<AudioSource, &AudioSource::slot_> audioSources_;
-    StepRoster<ParticleSystem, &ParticleSystem::slot_> particles_;
-    StepRoster<Canvas, &Canvas::slot_> canvases_;
-    StepRoster<Camera, &Camera::slot_> cameras_;
-    StepRoster<OffscreenMarker, &OffscreenMarker::slot_> markers_;
+    std::unique_ptr<Internals> internals_;
 };
 
 // Registers every component type of the presentation layer under its scene name:

@@ -2,6 +2,7 @@
 
 #include "engine/entity.h"
 #include "engine/world.h"
+#include "presentation/internal/presentation_observer.h"
 #include "presentation/presentation_system.h"
 
 namespace engine {

@@ -5,6 +5,8 @@
 
 #include "engine/entity.h"
 #include "engine/world.h"
+#include "presentation/internal/clip_clock.h"
+#include "presentation/internal/presentation_observer.h"
 #include "presentation/presentation_system.h"
 
 namespace engine {
@@ -60,7 +62,7 @@ void TimelinePlayer::play() {
     }
     buildSignalTable();
     clock_.speed = 1;
-    clock_.start(duration, wrap == TimelineWrap::Loop ? ClipWrap::Loop : ClipWrap::Hold);
+    clip_clock::start(clock_, duration, wrap == TimelineWrap::Loop ? ClipWrap::Loop : ClipWrap::Hold);
     playing_ = true;
     paused_ = false;
     endFired_ = false;
@@ -98,7 +100,7 @@ void TimelinePlayer::advance(float scaledDelta, float unscaledDelta, std::uint64
     }
     if (paused_ || startedFrame_ >= frame) return;
     const std::uint32_t generation = generation_;
-    clock_.advance(unscaledTime ? unscaledDelta : scaledDelta, signalTimes_, [&](std::size_t i) {
+    clip_clock::advance(clock_, unscaledTime ? unscaledDelta : scaledDelta, signalTimes_, [&](std::size_t i) {
         fire(signals[signalIndex_[i]].call);
         return generation_ == generation && playing_ && !destroyRequested();
     });

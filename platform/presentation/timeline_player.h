@@ -9,8 +9,8 @@
 #include "engine/component.h"
 #include "engine/event_list.h"
 #include "engine/type_registry.h"
-#include "presentation/clip_clock.h"
-#include "presentation/step_roster.h"
+#include "presentation/clip_time.h"
+#include "presentation/step_slots.h"
 #include "presentation/timed_call.h"
 
 namespace engine {
@@ -76,7 +76,7 @@ private:
     PresentationSystem* presentation() const;
     void buildSignalTable();
 
-    ClipClock clock_;
+    ClipTime clock_;
     std::vector<float> signalTimes_;
     std::vector<std::size_t> signalIndex_;
     bool playing_ = false;

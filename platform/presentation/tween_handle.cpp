@@ -1,5 +1,7 @@
 #include "tween_handle.h"
 
+#include "presentation/internal/tween_pool.h"
+
 namespace engine {
 
 Tween* TweenHandle::get() const {

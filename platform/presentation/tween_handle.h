@@ -1,12 +1,30 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string_view>
+#include <utility>
 
-#include "presentation/tween_pool.h"
+#include "engine/math.h"
+#include "presentation/ease.h"
 
 namespace engine {
+
+struct Tween;
+struct TweenPool;
+
+// How a looping tween goes on after each pass: from the start again
+// (Restart), back to the start (Yoyo), or on from where the pass ended by the
+// same distance (Incremental).
+enum class LoopType : std::uint8_t { Restart, Yoyo, Incremental };
+
+template <>
+struct EnumNames<LoopType> {
+    static constexpr std::array<std::pair<std::string_view, LoopType>, 3> values{
+        {{"Restart", LoopType::Restart}, {"Yoyo", LoopType::Yoyo}, {"Incremental", LoopType::Incremental}}};
+};
 
 // A handle to a started tween. It stays safe to use after the tween has
 // ended or the service is gone: it then reads as not active and its calls do nothing.

@@ -5,6 +5,7 @@
 
 #include "engine/entity.h"
 #include "engine/transform.h"
+#include "presentation/internal/tween_pool.h"
 #include "presentation/ui_rect.h"
 
 namespace engine {
@@ -69,6 +70,8 @@ bool writeTweenValue(Tween& tween, const TweenExtras& extras, const Vec3& value)
 }
 
 TweenService::TweenService(const Time& clock) : pool_(std::make_shared<TweenPool>()), clock_(clock) {}
+
+std::size_t TweenService::activeCount() const { return pool_->active; }
 
 TweenHandle TweenService::start(const Tween& made, TweenExtras extras) {
     Tween tween = made;

@@ -5,14 +5,15 @@
 #include <memory>
 
 #include "engine/math.h"
-#include "presentation/tween_handle.h"
-
 #include "engine/world.h"
+#include "presentation/tween_handle.h"
 
 namespace engine {
 
 class Transform;
 class UiRect;
+struct TweenExtras;
+enum class TweenKind : std::uint8_t;
 
 // Tweens move, scale and turn transforms (local position, local scale,
 // local Euler angles) or drive any value toward a target over a duration,
@@ -45,7 +46,7 @@ public:
 
     // Kills every tween of a transform; returns how many.
     int killAll(const Transform& target, bool complete = false);
-    std::size_t activeCount() const { return pool_->active; }
+    std::size_t activeCount() const;
 
     Ease defaultEase() const { return defaultEase_; }
     void setDefaultEase(Ease ease) { defaultEase_ = ease; }

@@ -94,7 +94,7 @@ protected:
         engine::installPhysics(h.world());
         engine::installPresentation(h.world()).resources().loadText(kResources, "door-test-resources.json");
         runner::installGameTypes(h.world());
-        engine::PresentationSystem::of(h.world())->observer().setListener([this](const std::string& line) { seen_.push_back(line); });
+        engine::PresentationSystem::of(h.world())->setObservationListener([this](const std::string& line) { seen_.push_back(line); });
     }
     void TearDown() override { resetHouseStatics(); }
 

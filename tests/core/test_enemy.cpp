@@ -32,6 +32,7 @@
 #include "physics/physics_world.h"
 #include "physics/rigid_body.h"
 #include "presentation/animator.h"
+#include "presentation/audio_source.h"
 #include "presentation/clip_player.h"
 #include "presentation/presentation_system.h"
 #include "presentation/text.h"
@@ -138,7 +139,7 @@ protected:
         engine::installPhysics(h.world());
         engine::installPresentation(h.world()).resources().loadText(kResources, "enemy-test-resources.json");
         registerCoreTypes(h.world().types());
-        engine::PresentationSystem::of(h.world())->observer().setListener([this](const std::string& line) { seen.push_back(line); });
+        engine::PresentationSystem::of(h.world())->setObservationListener([this](const std::string& line) { seen.push_back(line); });
     }
     void TearDown() override { GameControll::ResetStatics(); }
 

@@ -13,6 +13,7 @@
 #include "engine/settings_store.h"
 #include "house_fixture.h"
 #include "physics/collider.h"
+#include "presentation/audio_listener.h"
 #include "presentation/audio_source.h"
 #include "presentation/clip_player.h"
 #include "presentation/slider.h"

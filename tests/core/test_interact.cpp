@@ -226,7 +226,7 @@ TEST_F(InteractTest, PressingAtAnItemPlaysItsSoundAtTheViewAndTakesItIntoTheHand
     EXPECT_EQ(inventory().CurrentItemID, 7);
     EXPECT_EQ(inventory().CurrentItem.get(), &named("Key"));
     EXPECT_EQ(named("Key").parent(), &h.entity("Player/View/Hand0"));
-    const auto& sounds = engine::PresentationSystem::of(h.world())->soundsAtPoints().playing();
+    const auto& sounds = engine::PresentationSystem::of(h.world())->soundsPlayingAtPoints();
     ASSERT_EQ(sounds.size(), 1u);
     EXPECT_EQ(sounds[0].clip->name, "Pick");
     EXPECT_NEAR(glm::distance(sounds[0].position, h.entity("Player/View").transform().position()), 0.0f, 1e-4f);

@@ -15,6 +15,7 @@
 #include "engine/input.h"
 #include "engine/input_script.h"
 #include "engine/world.h"
+#include "presentation/event_system.h"
 #include "presentation/presentation_system.h"
 #include "presentation/ui_rect.h"
 #include "testing/harness.h"

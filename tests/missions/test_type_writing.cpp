@@ -13,6 +13,7 @@
 #include "engine/world.h"
 #include "missions/type_writing.h"
 #include "presentation/presentation_system.h"
+#include "presentation/resource_library.h"
 #include "presentation/text.h"
 #include "runner/game_types.h"
 #include "testing/harness.h"

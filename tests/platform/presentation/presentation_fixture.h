@@ -11,6 +11,7 @@
 #include "engine/entity.h"
 #include "engine/world.h"
 #include "presentation/presentation_system.h"
+#include "presentation/resource_library.h"
 #include "testing/harness.h"
 
 namespace presentation_test {

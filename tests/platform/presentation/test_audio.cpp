@@ -1,3 +1,4 @@
+#include "presentation/audio_listener.h"
 #include "presentation/audio_source.h"
 
 #include "presentation_fixture.h"
@@ -130,12 +131,12 @@ TEST_F(Audio, MixersExposeNamedParametersSharedByAllWhoNameThem) {
 
 TEST_F(Audio, SoundsAtAPointLastTheirClipsLength) {
     system.playClipAtPoint(clip("Door"), {1, 0.5f, -2});
-    ASSERT_EQ(system.soundsAtPoints().count(), 1u);
-    EXPECT_EQ(system.soundsAtPoints().playing()[0].position, engine::Vec3(1, 0.5f, -2));
+    ASSERT_EQ(system.soundsPlayingAtPoints().size(), 1u);
+    EXPECT_EQ(system.soundsPlayingAtPoints()[0].position, engine::Vec3(1, 0.5f, -2));
     h.step(3, 0.25);
-    EXPECT_EQ(system.soundsAtPoints().count(), 1u);
+    EXPECT_EQ(system.soundsPlayingAtPoints().size(), 1u);
     h.step(1, 0.25);
-    EXPECT_EQ(system.soundsAtPoints().count(), 0u);
+    EXPECT_EQ(system.soundsPlayingAtPoints().size(), 0u);
     const auto lines = seen();
     EXPECT_NE(std::find(lines.begin(), lines.end(), "sound: \"Door\" at (1.00, 0.50, -2.00)"), lines.end());
 }

@@ -25,10 +25,10 @@ TEST_F(PresentationTest, TheObserverWritesOneLinePerVisibleChangeAndCanBeSwitche
         << "only the entity switched, and only entities with UI";
 
     std::vector<std::string> heard;
-    system.observer().setListener([&](const std::string& line) { heard.push_back(line); });
+    system.setObservationListener([&](const std::string& line) { heard.push_back(line); });
     h.entity("Canvas").setActive(true);
     EXPECT_EQ(heard, (std::vector<std::string>{"panel shown: Canvas"})) << "a listener takes the lines instead of the log";
-    system.observer().setEnabled(false);
+    system.setObserving(false);
     h.entity("Canvas").setActive(false);
     h.component<engine::AudioSource>("Radio").play();
     EXPECT_EQ(heard.size(), 1u);

@@ -2,6 +2,8 @@
 
 #include <fstream>
 
+#include "presentation/resource_fields.h"
+
 #include "presentation_fixture.h"
 
 using presentation_test::PresentationTest;

@@ -1,5 +1,6 @@
 #include "presentation/button.h"
 #include "presentation/canvas.h"
+#include "presentation/event_system.h"
 #include "presentation/image.h"
 #include "presentation/pointer_handler.h"
 #include "presentation/slider.h"

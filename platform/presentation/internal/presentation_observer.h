@@ -1,5 +1,9 @@
 #pragma once
 
+#ifndef DORKA_PRESENTATION_INTERNAL
+#error "presentation/internal/ is private to the presentation library: include the public presentation headers instead"
+#endif
+
 #include <functional>
 #include <string>
 #include <string_view>

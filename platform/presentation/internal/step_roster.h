@@ -1,16 +1,16 @@
 #pragma once
 
+#ifndef DORKA_PRESENTATION_INTERNAL
+#error "presentation/internal/ is private to the presentation library: include the public presentation headers instead"
+#endif
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
-namespace engine {
+#include "presentation/step_slots.h"
 
-// Where an element sits in a StepRoster; elements carry one per roster they join.
-struct RosterSlot {
-    std::size_t index = SIZE_MAX;
-    bool joined() const { return index != SIZE_MAX; }
-};
+namespace engine {
 
 // The live elements of one kind that a system advances each frame, in the
 // order they joined. Leaving blanks the entry and the roster closes the gaps

@@ -1,9 +1,14 @@
 #pragma once
 
+#ifndef DORKA_PRESENTATION_INTERNAL
+#error "presentation/internal/ is private to the presentation library: include the public presentation headers instead"
+#endif
+
 #include <vector>
 
 #include "engine/math.h"
 #include "presentation/audio_clip.h"
+#include "presentation/sound_at_point.h"
 
 namespace engine {
 
@@ -11,12 +16,7 @@ namespace engine {
 // each lasts its clip's length of real time (held while the listener is paused).
 class SoundsAtPoints {
 public:
-    struct Sound {
-        AudioClipRef clip;
-        Vec3 position{0, 0, 0};
-        float volume = 1;
-        float remaining = 0;
-    };
+    using Sound = SoundAtPoint;
 
     void play(const AudioClipRef& clip, const Vec3& position, float volume);
     void advance(float realDelta);

@@ -1,15 +1,16 @@
 #pragma once
 
+#ifndef DORKA_PRESENTATION_INTERNAL
+#error "presentation/internal/ is private to the presentation library: include the public presentation headers instead"
+#endif
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
-namespace engine {
+#include "presentation/step_slots.h"
 
-// An element's ticket in a DueSchedule; elements carry one.
-struct DueSlot {
-    std::uint32_t ticket = UINT32_MAX;
-};
+namespace engine {
 
 // Elements filed by the clock reading at which they next need a visit: a
 // binary min-heap that knows each element's place, so that re-filing moves

@@ -1,5 +1,9 @@
 #pragma once
 
+#ifndef DORKA_PRESENTATION_INTERNAL
+#error "presentation/internal/ is private to the presentation library: include the public presentation headers instead"
+#endif
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -7,22 +11,12 @@
 
 #include "engine/math.h"
 #include "presentation/ease.h"
+#include "presentation/tween_handle.h"
 
 namespace engine {
 
 class Entity;
 class Transform;
-
-// How a looping tween goes on after each pass: from the start again
-// (Restart), back to the start (Yoyo), or on from where the pass ended by the
-// same distance (Incremental).
-enum class LoopType : std::uint8_t { Restart, Yoyo, Incremental };
-
-template <>
-struct EnumNames<LoopType> {
-    static constexpr std::array<std::pair<std::string_view, LoopType>, 3> values{
-        {{"Restart", LoopType::Restart}, {"Yoyo", LoopType::Yoyo}, {"Incremental", LoopType::Incremental}}};
-};
 
 enum class TweenKind : std::uint8_t { LocalPosition, LocalScale, LocalEuler, Value };
 
