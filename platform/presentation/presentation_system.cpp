@@ -36,6 +36,7 @@ PresentationSystem::PresentationSystem(World& world, PresentationOptions options
       screenSize_(options.screenSize) {
     if (!options.resourceFolder.empty()) resources_.loadFolder(options.resourceFolder);
     observer_.setEnabled(options.observe);
+    world.setClickHandler(&events_);
 }
 
 PresentationSystem::~PresentationSystem() = default;

@@ -382,6 +382,9 @@ protected:
         EXPECT_TRUE(hand.activeSelf());
         EXPECT_EQ(missionText(), list().missionStatement[current]);
     }
+    // The popup's strip across the top takes the taps meant for the list's
+    // buttons below it while it shows (3 s after each message): a player waits.
+    void waitForThePopup() { ASSERT_TRUE(stepUntil([&] { return !shown("Canvas/Popup"); }, 4)); }
 };
 
 TEST_F(HouseMissionList, TheStoredStepPicksTheOnlyButtonThatCanBePressed) {
@@ -397,6 +400,7 @@ TEST_F(HouseMissionList, TheStoredStepPicksTheOnlyButtonThatCanBePressed) {
 
 TEST_F(HouseMissionList, APressCompletesItsStepThreeSecondsLaterOnceAndTheHandMovesOn) {
     startAt(2);
+    waitForThePopup();
     engine::Entity& theHand = entity(kList + "Gun/Hand");
     const Vec3 onTheGun = theHand.transform().position();
 
@@ -432,6 +436,7 @@ TEST_F(HouseMissionList, TheLastStepHidesTheHandAndFreesEveryButton) {
     startAt(6);
     world().device().setReachability(engine::Reachability::NotReachable);  // the piano itself cannot start
     engine::Entity& theHand = entity(kList + "Piano/Hand");
+    waitForThePopup();
     click(kList + "Piano");
     stepSeconds(3.1);
     EXPECT_EQ(step(), 7);
