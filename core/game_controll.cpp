@@ -293,10 +293,16 @@ void GameControll::GameWin() {
     world().settings().setInt("HasSaveGame", 0);
 }
 
+void GameControll::ShowLoadingFor(std::string_view scene) {
+    if (world().hasScene(scene)) setActive(AdLoading, true);
+}
+
 void GameControll::MainMenuExit(int saveGame) {
-    setActive(AdLoading, true);
+    const bool leaving = saveGame == 0 || saveGame == 1;
+    if (leaving) ShowLoadingFor("MainMenu");
+    else setActive(AdLoading, true);
     MainMenuHandler::gameplayback = true;
-    if (saveGame == 0 || saveGame == 1) {
+    if (leaving) {
         world().settings().setInt("HasSaveGame", saveGame);
         world().settings().setString("SceneName", "MainMenu");
         world().loadScene("MainMenu");

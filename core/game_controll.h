@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/component.h"
@@ -188,6 +189,11 @@ private:
     bool AdsAllowed() const;
     // The rewarded-ad test: the ad manager was found and the network is reachable.
     bool RewardedAdsAllowed() const;
+    // The loading overlay covers the screen and takes every touch until the
+    // next scene replaces this one; a scene the build list lacks never comes
+    // (the world logs the refused load), so the overlay stays off for it and
+    // the house stays playable.
+    void ShowLoadingFor(std::string_view scene);
     // Switches the lives screen on, plays "LifesCount" and shows lifeCount.
     void ShowLives();
     void ApplyStoredVolume();

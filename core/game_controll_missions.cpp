@@ -170,7 +170,7 @@ void GameControll::DartMission() {
 }
 
 void GameControll::ColorScene() {
-    setActive(AdLoading, true);
+    ShowLoadingFor("Album");
     world().loadScene("Album");
     logAnalyticsEvent(world(), "Color_Mission_Start");
 }

@@ -3,7 +3,8 @@
 namespace engine {
 
 // A component that a pointer press can activate (a UI button). Scripts and
-// tests press one by the path of its entity through World::click.
+// tests reach one by the path of its entity through World::click, which taps
+// the screen where the entity lies: a covered or hidden one is not pressed.
 class Clickable {
 public:
     virtual ~Clickable() = default;

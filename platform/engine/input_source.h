@@ -7,7 +7,8 @@ namespace engine {
 class Input;
 
 // Receives presses of UI objects named by their path in the scene
-// ("Canvas/PausePanel/Resume"); the world implements it by pressing that button.
+// ("Canvas/PausePanel/Resume"). The world implements it by handing the press
+// to its click handler: the UI layer taps the screen at that object's place.
 class ClickSink {
 public:
     virtual ~ClickSink() = default;

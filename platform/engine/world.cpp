@@ -4,7 +4,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/clickable.h"
 #include "engine/device.h"
 #include "engine/input.h"
 #include "engine/input_script.h"
@@ -308,18 +307,8 @@ Entity* World::findPath(std::string_view path) const {
 }
 
 void World::click(std::string_view path) {
-    Entity* target = findPath(path);
-    if (!target || !target->activeInHierarchy()) {
-        log_.warning("Click: no active UI object at '" + std::string(path) + "'");
-        return;
-    }
-    for (const auto& c : std::vector(target->components_)) {
-        if (auto* clickable = dynamic_cast<Clickable*>(c.get()); clickable && c->isActiveAndEnabled()) {
-            clickable->click();
-            return;
-        }
-    }
-    log_.warning("Click: '" + std::string(path) + "' has nothing to press");
+    if (clickHandler_) return clickHandler_->click(path);
+    log_.warning("Click on '" + std::string(path) + "': no UI layer takes clicks");
 }
 
 // ---------------------------------------------------------------- scenes

@@ -150,12 +150,20 @@ public:
     std::vector<Entity*> findAllByTag(std::string_view tag) const;
     // "Root/Child/Leaf" from a root of the active scene or the persistent set.
     Entity* findPath(std::string_view path) const;
-    // Presses the clickable component (a UI button) of the entity at `path`.
+    // Hands a click on the UI object at `path` to the click handler, which
+    // presses whatever a finger at that object's place on screen would reach.
+    // Without a handler (no UI layer) the click is logged and goes nowhere.
     void click(std::string_view path) override;
+    // The UI layer installs its hit-test click here; the handler is not owned
+    // and must live as long as the world (a system of it does). None: no clicks.
+    void setClickHandler(ClickSink* handler) { clickHandler_ = handler; }
 
     // Scene loads take effect at the end of the frame; code after the request
     // still runs; of two requests in one frame the later wins.
     void loadScene(std::string_view name);
+    // Whether the build list holds a scene of this name, i.e. whether
+    // loadScene(name) will load something.
+    bool hasScene(std::string_view name) const { return buildList_.indexOf(name).has_value(); }
     void loadScene(int buildIndex);
     void reloadActiveScene();
     void loadSceneText(std::string text, std::string name);
@@ -239,6 +247,7 @@ private:
     std::filesystem::path dataFolder_;
     std::unique_ptr<Input> input_;
     std::unique_ptr<InputSource> inputSource_;
+    ClickSink* clickHandler_ = nullptr;  // not owned: the UI layer, a system of this world
     std::unique_ptr<SettingsStore> settings_;
     std::unique_ptr<Device> device_;
     std::unique_ptr<Random> random_;

@@ -1,10 +1,13 @@
 #include "event_system.h"
 
 #include <algorithm>
+#include <charconv>
 
 #include "engine/clickable.h"
 #include "engine/entity.h"
 #include "engine/input.h"
+#include "engine/log.h"
+#include "engine/world.h"
 #include "presentation/camera.h"
 #include "presentation/canvas.h"
 #include "presentation/graphic.h"
@@ -43,6 +46,18 @@ void collectHits(Entity& entity, const Vec2& screen, const Camera* camera, Entit
             }
         }
     for (const auto& child : entity.children()) collectHits(*child, screen, camera, top);
+}
+
+std::string numberText(float value) {
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+    return std::string(text, end);
+}
+
+std::string pointText(const Vec2& point) { return "(" + numberText(point.x) + ", " + numberText(point.y) + ")"; }
+
+bool onScreen(const Vec2& point, const Vec2& screen) {
+    return point.x >= 0 && point.y >= 0 && point.x <= screen.x && point.y <= screen.y;
 }
 
 }  // namespace
@@ -124,5 +139,54 @@ void EventSystem::drag(const Vec2& screen) {
 }
 
 void EventSystem::pointerUp(const Vec2& screen) { release(screen, false); }
+
+std::optional<Vec2> EventSystem::tapPoint(const Entity& target, const std::string& what) const {
+    Log& log = system_.world().log();
+    const UiRect* rect = target.component<UiRect>();
+    const Canvas* canvas = rect ? rect->rootCanvas() : nullptr;
+    if (!canvas || !canvas->isActiveAndEnabled()) {
+        log.warning(what + ": it lies on no live canvas");
+        return std::nullopt;
+    }
+    const Rect area = rect->rect();
+    const auto point = rect->localToScreenPoint(area.center(), cameraFor(target));
+    if (!point) {
+        log.warning(what + ": its canvas's camera does not see it");
+        return std::nullopt;
+    }
+    if (!(area.width > 0 && area.height > 0)) {
+        log.warning(what + " at " + pointText(*point) + ": it has no area to press");
+        return std::nullopt;
+    }
+    if (!onScreen(*point, system_.screenSize())) {
+        log.warning(what + " at " + pointText(*point) + ": it lies off screen");
+        return std::nullopt;
+    }
+    return point;
+}
+
+void EventSystem::click(std::string_view path) {
+    const std::string what = "Click on '" + std::string(path) + "'";
+    Log& log = system_.world().log();
+    const Entity* target = system_.world().findPath(path);
+    if (!target || !target->activeInHierarchy()) {
+        log.warning(what + ": no active UI object there");
+        return;
+    }
+    if (!enabled_) {
+        log.warning(what + ": the event system is off");
+        return;
+    }
+    const auto point = tapPoint(*target, what);
+    if (!point) return;
+    Entity* hit = raycast(*point);
+    const Entity* reached = nearestWith<Clickable>(hit);
+    const std::string at = what + " at " + pointText(*point);
+    if (!hit) log.warning(at + " found nothing");
+    else if (hit == target && reached != target) log.warning(at + ": it has nothing to press");
+    else if (reached != target) log.warning(at + " reached '" + hit->path() + "'");
+    press(hit, *point);
+    release(*point, true);
+}
 
 }  // namespace engine

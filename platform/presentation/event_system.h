@@ -1,5 +1,10 @@
 #pragma once
 
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/input_source.h"
 #include "engine/math.h"
 #include "engine/ref.h"
 #include "presentation/pointer_handler.h"
@@ -23,7 +28,16 @@ class PresentationSystem;
 //   clickable (button, toggle) the press began on, that one is clicked.
 // A press and a release in one frame give down, up and the click in that order.
 // Scripts and tests may also press, drag and release on an object directly.
-class EventSystem {
+//
+// It is the world's click handler: click(path) taps the screen as a finger
+// would, at the centre of the UI rect of the object at `path` (pointer down
+// and up there, at once), so whatever the hit test finds there takes the tap.
+// A click that cannot reach the named object is logged with what took it:
+// "Click on 'Canvas/PausePanel/Resume' at (960, 540) reached 'Canvas/AdLoading'"
+// (or "found nothing"); an object that is switched off, has no UI rect on a
+// live canvas, no area or lies off screen gets no tap at all. A click while
+// the pointer is held takes over that press (there is one pointer).
+class EventSystem final : public ClickSink {
 public:
     explicit EventSystem(PresentationSystem& system) : system_(system) {}
 
@@ -33,6 +47,9 @@ public:
     void process(const Input& input);
     // The topmost hit object under a screen point, or none.
     Entity* raycast(const Vec2& screen) const;
+
+    // `path` names an object from a root of the active scene or the persistent set.
+    void click(std::string_view path) override;
 
     // Direct delivery, without a hit test; the release clicks nothing.
     void pointerDown(Entity& object, const Vec2& screen);
@@ -46,6 +63,8 @@ private:
     void release(const Vec2& screen, bool clickIfOver);
     void deliver(Entity& target, const Vec2& screen, int kind);
     Camera* cameraFor(const Entity& entity) const;
+    // Where a finger taps to press `target`, or none (with the reason logged).
+    std::optional<Vec2> tapPoint(const Entity& target, const std::string& what) const;
 
     PresentationSystem& system_;
     bool enabled_ = true;

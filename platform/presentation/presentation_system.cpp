@@ -73,6 +73,7 @@ PresentationSystem::PresentationSystem(World& world, PresentationOptions options
     : world_(world), internals_(std::make_unique<Internals>(*this, world, options)) {
     if (!options.resourceFolder.empty()) internals_->resources.loadFolder(options.resourceFolder);
     internals_->observer.setEnabled(options.observe);
+    world.setClickHandler(&internals_->events);
 }
 
 PresentationSystem::~PresentationSystem() = default;

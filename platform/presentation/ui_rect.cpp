@@ -131,6 +131,20 @@ bool UiRect::containsScreenPoint(const Vec2& screen, const Camera* camera) const
     return screenPointToLocal(screen, camera, local) && rect().contains(local);
 }
 
+std::optional<Vec2> UiRect::localToScreenPoint(const Vec2& local, const Camera* camera) const {
+    const Canvas* root = rootCanvas();
+    if (!root) return std::nullopt;
+    if (root->mode == CanvasMode::World) {
+        const Camera* view = camera ? camera : root->eventCamera();
+        if (!view) return std::nullopt;
+        const Vec3 screen = view->worldToScreen(Vec3(transform().localToWorld() * glm::vec4(local, 0, 1)));
+        if (!(screen.z > 0)) return std::nullopt;
+        return Vec2(screen);
+    }
+    const Vec2 canvasPoint = Vec2(chainBelow(root->entity(), entity()) * glm::vec4(local, 0, 1));
+    return (canvasPoint + root->size() * 0.5f) * root->scaleFactor;
+}
+
 void UiRect::Show() { entity().setActive(true); }
 void UiRect::Hide() { entity().setActive(false); }
 void UiRect::SetShown(bool shown) { entity().setActive(shown); }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "engine/component.h"
 #include "engine/math.h"
 #include "engine/type_registry.h"
@@ -58,6 +60,10 @@ public:
 
     bool screenPointToLocal(const Vec2& screen, const Camera* camera, Vec2& local) const;
     bool containsScreenPoint(const Vec2& screen, const Camera* camera) const;
+    // The reverse of screenPointToLocal: the screen point (pixels, (0, 0)
+    // bottom-left) where a point of this rectangle's own space lies. None
+    // without a canvas, and on a world canvas without a camera or behind it.
+    std::optional<Vec2> localToScreenPoint(const Vec2& local, const Camera* camera) const;
 
     void Show();
     void Hide();

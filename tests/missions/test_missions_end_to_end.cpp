@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -382,6 +383,9 @@ protected:
         EXPECT_TRUE(hand.activeSelf());
         EXPECT_EQ(missionText(), list().missionStatement[current]);
     }
+    // The popup's strip across the top takes the taps meant for the list's
+    // buttons below it while it shows (3 s after each message): a player waits.
+    void waitForThePopup() { ASSERT_TRUE(stepUntil([&] { return !shown("Canvas/Popup"); }, 4)); }
 };
 
 TEST_F(HouseMissionList, TheStoredStepPicksTheOnlyButtonThatCanBePressed) {
@@ -397,6 +401,7 @@ TEST_F(HouseMissionList, TheStoredStepPicksTheOnlyButtonThatCanBePressed) {
 
 TEST_F(HouseMissionList, APressCompletesItsStepThreeSecondsLaterOnceAndTheHandMovesOn) {
     startAt(2);
+    waitForThePopup();
     engine::Entity& theHand = entity(kList + "Gun/Hand");
     const Vec3 onTheGun = theHand.transform().position();
 
@@ -432,6 +437,7 @@ TEST_F(HouseMissionList, TheLastStepHidesTheHandAndFreesEveryButton) {
     startAt(6);
     world().device().setReachability(engine::Reachability::NotReachable);  // the piano itself cannot start
     engine::Entity& theHand = entity(kList + "Piano/Hand");
+    waitForThePopup();
     click(kList + "Piano");
     stepSeconds(3.1);
     EXPECT_EQ(step(), 7);
@@ -443,6 +449,60 @@ TEST_F(HouseMissionList, TheLastStepHidesTheHandAndFreesEveryButton) {
     stepSeconds(3.1);
     EXPECT_EQ(step(), 7);
 }
+
+// ---- leaving for a scene this build lacks --------------------------------------------------------
+
+// The main menu and the colouring book's scene are not in the build list yet:
+// pressing Home or launching the colouring book must leave the house playable,
+// not hidden for good behind the loading overlay that takes every touch.
+class LeavingForAMissingScene : public MissionsEndToEnd {
+public:
+    void homeFromThePausePanel() {
+        click(kPanel + "PauseButton");
+        click("Canvas/PausePanel/Home");
+    }
+    void colouringBook() {
+        lookAt(kInTheColourBookZone);
+        click(kPanel + "ColorBookPanel/Play");
+        stepSeconds(kAdClosed);
+    }
+};
+
+struct LeaveRow {
+    const char* name;
+    void (LeavingForAMissingScene::*leave)();
+    const char* scene;
+    bool paused;  // the pause panel was up when the player left
+};
+void PrintTo(const LeaveRow& row, std::ostream* out) { *out << row.name; }
+
+class LeaveTable : public LeavingForAMissingScene, public ::testing::WithParamInterface<LeaveRow> {};
+
+TEST_P(LeaveTable, TheHouseStaysPlayable) {
+    const LeaveRow& row = GetParam();
+    startAt(0);
+    stepSeconds(kAdsReady);
+    (this->*row.leave)();
+    stepFrames(2);
+    EXPECT_TRUE(h().log().contains(engine::LogLevel::Error, "Scene '" + std::string(row.scene) + "'")) << "the log names it";
+    EXPECT_FALSE(shown("Canvas/AdLoading")) << "no overlay waits for a scene that never comes";
+    EXPECT_EQ(controller().isPaused(), row.paused);
+    EXPECT_EQ(world().timeScale(), row.paused ? 0 : 1);
+    if (row.paused) click("Canvas/PausePanel/Resume");
+    ASSERT_FALSE(controller().isPaused()) << "the pause panel's buttons take presses";
+
+    const double before = world().time().time;
+    stepSeconds(1);
+    EXPECT_GT(world().time().time, before + 0.9) << "time runs";
+    click(kPanel + "PauseButton");
+    EXPECT_TRUE(controller().isPaused()) << "the house's buttons take presses";
+    EXPECT_FALSE(h().log().contains("reached 'Canvas/AdLoading'"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Leaving, LeaveTable,
+                         ::testing::Values(LeaveRow{"HomeOnThePausePanel", &LeavingForAMissingScene::homeFromThePausePanel, "MainMenu", true},
+                                           LeaveRow{"TheColouringBook", &LeavingForAMissingScene::colouringBook, "Album", false}),
+                         [](const ::testing::TestParamInfo<LeaveRow>& row) { return std::string(row.param.name); });
 
 // ---- the opening statement ---------------------------------------------------------------------
 

@@ -231,6 +231,70 @@ TEST_F(Ui, TheTopmostGraphicTakesThePress) {
     EXPECT_EQ(system.events().raycast({5, 5}), nullptr);
 }
 
+// A click taps the screen at the centre of the named object, as a finger
+// would: whatever the hit test finds there takes the tap.
+TEST_F(Ui, AClickGoesWhereAFingerWouldTap) {
+    struct Case {
+        const char* what;
+        const char* target;  // the UI rect and image of Canvas/Target
+        bool label;          // a label with an image of its own lies on the target
+        const char* others;  // further children of the canvas, after the target
+        bool pressed;
+        const char* logged;  // a warning the click writes, or none
+    };
+    const Case cases[] = {
+        {"in the open", R"({"type": "UiRect", "sizeDelta": [200, 80], "anchoredPosition": [300, -100]}, {"type": "Image"})", false,
+         "", true, nullptr},
+        {"its label takes the tap for it", R"({"type": "UiRect"}, {"type": "Image"})", true, "", true, nullptr},
+        {"covered by a later panel", R"({"type": "UiRect"}, {"type": "Image"})", true,
+         R"(, {"name": "Cover", "components": [{"type": "UiRect", "sizeDelta": [400, 400]}, {"type": "Image"}]})", false,
+         "Click on 'Canvas/Target' at (960, 540) reached 'Canvas/Cover'"},
+        {"under a panel that takes no pointer", R"({"type": "UiRect"}, {"type": "Image"})", false,
+         R"(, {"name": "Glass", "components": [{"type": "UiRect", "sizeDelta": [400, 400]}, {"type": "Image", "raycastTarget": false}]})",
+         true, nullptr},
+        {"nothing there takes pointers", R"({"type": "UiRect"}, {"type": "Image", "raycastTarget": false})", false, "", false,
+         "Click on 'Canvas/Target' at (960, 540) found nothing"},
+        {"of no size", R"({"type": "UiRect", "sizeDelta": [0, 80]}, {"type": "Image"})", false, "", false,
+         "Click on 'Canvas/Target' at (960, 540): it has no area to press"},
+        {"off screen", R"({"type": "UiRect", "anchoredPosition": [1200, 0]}, {"type": "Image"})", false, "", false,
+         "Click on 'Canvas/Target' at (2160, 540): it lies off screen"},
+        {"without a UI rect", R"({"type": "Image"})", false, "", false, "Click on 'Canvas/Target': it lies on no live canvas"},
+    };
+    for (const auto& c : cases) {
+        h.log().clear();
+        h.load(std::string(R"({"entities": [{"name": "Rec", "components": [{"type": "Recorder"}]},
+          {"name": "Canvas", "components": [{"type": "Canvas"}, {"type": "UiRect"}], "children": [
+            {"name": "Target", "components": [)") + c.target + R"(,
+               {"type": "Button", "onClick": [{"target": "Rec", "component": "Recorder", "method": "Mark"}]}],
+             "children": [)" + (c.label ? R"({"name": "Label", "components": [{"type": "UiRect", "sizeDelta": [20, 20]}, {"type": "Image"}]})" : "") +
+               "]}" + c.others + "]}]}");
+        h.world().click("Canvas/Target");
+        EXPECT_EQ(calls().size(), c.pressed ? 1u : 0u) << c.what;
+        if (c.logged) EXPECT_TRUE(h.log().contains(engine::LogLevel::Warning, c.logged)) << c.what;
+        else EXPECT_FALSE(h.log().contains(engine::LogLevel::Warning, "Click on")) << c.what;
+    }
+}
+
+TEST_F(Ui, AClickGivesTheTappedObjectItsPointerDownAndUp) {
+    loadMenu();
+    h.world().click("Canvas/Pad");
+    EXPECT_EQ(h.component<Pad>("Canvas/Pad").events, (std::vector<std::string>{"down", "up"}));
+    EXPECT_TRUE(h.log().contains(engine::LogLevel::Warning, "Click on 'Canvas/Pad' at (460, 340): it has nothing to press"));
+    h.entity("Canvas/Play").setActive(false);
+    h.world().click("Canvas/Play");
+    EXPECT_TRUE(h.log().contains(engine::LogLevel::Warning, "Click on 'Canvas/Play': no active UI object there"));
+    system.events().setEnabled(false);
+    h.world().click("Canvas/Mute");
+    EXPECT_FALSE(h.component<engine::Toggle>("Canvas/Mute").isOn()) << "no tap reaches a UI that takes no pointer";
+    EXPECT_TRUE(calls().empty());
+}
+
+TEST(UiWithoutPresentation, AClickWithoutAUiLayerGoesNowhere) {
+    engine::testing::Harness bare;
+    bare.world().click("Canvas/Play");
+    EXPECT_TRUE(bare.log().contains(engine::LogLevel::Warning, "Click on 'Canvas/Play': no UI layer takes clicks"));
+}
+
 TEST_F(Ui, BadWidgetDataIsALoadError) {
     struct Case {
         const char* component;
