@@ -423,6 +423,14 @@ TEST_F(HouseMissionList, APressCompletesItsStepThreeSecondsLaterOnceAndTheHandMo
     EXPECT_EQ(step(), 3) << "the second press did not count another step";
 }
 
+TEST_F(HouseMissionList, TheListTakesTapsWhileAPopupShowsAboveIt) {
+    startAt(3);
+    ASSERT_TRUE(shown("Canvas/Popup")) << "the house's first message shows at its start";
+    click(kList + "Ball");
+    EXPECT_TRUE(shown("Canvas/Popup"));
+    EXPECT_TRUE(h().log().contains("Starting Mission 3")) << "the popup only shows text; taps pass through it";
+}
+
 TEST_F(HouseMissionList, TheHelicopterFromTheListCountsItsStepAtOnceAndOnlyOnce) {
     startAt(1);
     click(kList + "Helicopter");
