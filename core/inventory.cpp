@@ -51,11 +51,11 @@ void Inventory::onCreate() {
 
 // ---- taking, dropping, removing -----------------------------------------------------------
 
-void Inventory::AddItem(int ID, engine::Entity& ItemGO) {
-    if (!engine::isAlive(ItemGO)) return;
+bool Inventory::AddItem(int ID, engine::Entity& ItemGO) {
+    if (!engine::isAlive(ItemGO)) return false;
     int handIndex = 0;
     engine::Transform* hand = HandFor(ID, handIndex);
-    if (!hand) return;
+    if (!hand) return false;
     if (CurrentItem) DropItem();
     CurrentItemID = ID;
     CurrentItem = &ItemGO;
@@ -69,6 +69,7 @@ void Inventory::AddItem(int ID, engine::Entity& ItemGO) {
     ItemGO.setLayer(itemCameraLayerID);
     SetDropIcon(true);
     house::putGunAway();
+    return true;
 }
 
 void Inventory::DropItem() {
