@@ -209,6 +209,18 @@ TEST_F(EnemyTest, CreationTakesItsPartsAndSetsTheWalkSpeed) {
     EXPECT_FALSE(h.log().contains(engine::LogLevel::Error, "Dorka")) << "every reference is set";
 }
 
+TEST_F(EnemyTest, CreationStartsHerPatrolAfreshWhateverTheSceneDataHolds) {
+    load({}, [](json& entities) {
+        for (json& e : entities)
+            if (e["name"] == "Dorka")
+                for (json& c : e["components"])
+                    if (c["type"] == "Enemy") c.update({{"counter", 4}, {"wpID", 3}, {"lastSawPoint", vec({2, 0, 2})}});
+    });
+    EXPECT_EQ(enemy().counter, 0) << "the fifth pick is the first special one";
+    EXPECT_EQ(enemy().wpID, -1);
+    EXPECT_EQ(enemy().lastSawPoint, Vec3(0));
+}
+
 // ------------------------------------------------------------------ sight
 
 TEST_F(EnemyTest, TheSightRayIgnoresTheChasersOwnCollidersAndStopsAtWalls) {

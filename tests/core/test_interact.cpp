@@ -263,6 +263,8 @@ TEST_F(InteractTest, ADartOrBallIsHandedOverAfterTheHeldItemIsDropped) {
         EXPECT_EQ(inventory().CurrentItemID, -1) << kind;
         EXPECT_FALSE(inventory().CurrentItem) << kind;
         EXPECT_EQ(named("Key").parent(), nullptr) << kind << ": the key was dropped";
+        EXPECT_EQ(house().CurrentItem.get(), &named("Throwable")) << kind << ": the house holds it";
+        EXPECT_TRUE(named("Throwable").component<engine::RigidBody>()->isKinematic()) << kind;
     }
 }
 
