@@ -198,8 +198,10 @@ void Interact::Press(engine::Entity& target) {
 
 void Interact::PickUp(engine::Entity& target, Inventory& hand) const {
     const Item& item = *target.component<Item>();
-    // A take the hand refuses makes no sound: nothing was picked up.
-    if (hand.AddItem(item.itemID, target)) engine::playClipAtPoint(world(), item.pickupSound, transform().position());
+    // A take the hand refuses makes no sound: nothing is picked up.
+    if (!hand.CanTake(item.itemID, target)) return;
+    engine::playClipAtPoint(world(), item.pickupSound, transform().position());
+    hand.AddItem(item.itemID, target);
 }
 
 // Only the right item opens a lock that is still shut. A lock that both uses

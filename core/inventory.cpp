@@ -51,11 +51,16 @@ void Inventory::onCreate() {
 
 // ---- taking, dropping, removing -----------------------------------------------------------
 
-bool Inventory::AddItem(int ID, engine::Entity& ItemGO) {
-    if (!engine::isAlive(ItemGO)) return false;
+bool Inventory::CanTake(int ID, const engine::Entity& ItemGO) {
+    int handIndex = 0;
+    return engine::isAlive(ItemGO) && HandFor(ID, handIndex);
+}
+
+void Inventory::AddItem(int ID, engine::Entity& ItemGO) {
+    if (!engine::isAlive(ItemGO)) return;
     int handIndex = 0;
     engine::Transform* hand = HandFor(ID, handIndex);
-    if (!hand) return false;
+    if (!hand) return;
     if (CurrentItem) DropItem();
     CurrentItemID = ID;
     CurrentItem = &ItemGO;
@@ -69,7 +74,6 @@ bool Inventory::AddItem(int ID, engine::Entity& ItemGO) {
     ItemGO.setLayer(itemCameraLayerID);
     SetDropIcon(true);
     house::putGunAway();
-    return true;
 }
 
 void Inventory::DropItem() {
