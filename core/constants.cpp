@@ -1,5 +1,8 @@
 #include "core/constants.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "engine/settings_store.h"
 
 void Constants::SetPref(engine::SettingsStore& store, std::string_view KeyName, std::int32_t Value) {
@@ -8,6 +11,14 @@ void Constants::SetPref(engine::SettingsStore& store, std::string_view KeyName, 
 
 std::int32_t Constants::Getprefs(const engine::SettingsStore& store, std::string_view KeyName) {
     return store.getInt(KeyName, 0);
+}
+
+std::int32_t Constants::AddCash(engine::SettingsStore& store, std::int32_t coins) {
+    using Limits = std::numeric_limits<std::int32_t>;
+    const std::int64_t sum = std::int64_t{Getprefs(store, Cash)} + coins;
+    const auto cash = static_cast<std::int32_t>(std::clamp<std::int64_t>(sum, Limits::min(), Limits::max()));
+    SetPref(store, Cash, cash);
+    return cash;
 }
 
 void Constants::SetPrefstring(engine::SettingsStore& store, std::string_view KeyName, std::string_view _val) {

@@ -32,6 +32,10 @@ public:
     static void SetPrefstring(engine::SettingsStore& store, std::string_view KeyName, std::string_view _val);
     // The text under the key; empty when the key is absent (or holds no text).
     static std::string Getprefstring(const engine::SettingsStore& store, std::string_view KeyName);
+    // Adds `coins` (a reward, 0 or more) to the stored "Cash" and returns the
+    // new amount. The sum stops at the largest 32-bit integer rather than
+    // wrapping to a negative balance.
+    static std::int32_t AddCash(engine::SettingsStore& store, std::int32_t coins);
     // Stores 1 for true and 0 for false. False when the value could not be
     // stored; the key then keeps what it held before.
     static bool SetBoolpref(engine::SettingsStore& store, std::string_view name, bool value);

@@ -150,6 +150,14 @@ void Enemy::RestartEnemyStats() {
     SetIKActive(false);
     SetAgentEnabled(true);
     catchPlayerState = CatchState::NotCaught;
+    // A catch in a hide place ends the chase that led there: the lost-time
+    // wait it stopped would never clear searchPlayer or chasePlayer, and she
+    // would stand at her spawn point (or home in on the player unseen) until
+    // the player came into view. She patrols from the next frame instead.
+    if (searchState == SearchState::SearchingHidePlace) {
+        searchPlayer = false;
+        chasePlayer = false;
+    }
 }
 
 void Enemy::FootStepPlay() {
@@ -440,15 +448,17 @@ void Enemy::Strike() {
 }
 
 void Enemy::CatchInHidePlace() {
-    StopRoutines();
     PlayerController* p = player.get();
     HidePlace* place = playerHidePlace.get();
     if (!place || !p->hidePlace || p->hidePlace.get() != place) {
-        SetAgentEnabled(true);
-        playerHidePlace = nullptr;
+        // The player slipped out between the end of the wait and this step:
+        // the same as a wait that finds nobody, with a lost-time wait still
+        // running left to end in its search.
         catchPlayerState = CatchState::NotCaught;
+        HidePlaceWaitFoundNobody();
         return;
     }
+    StopRoutines();
     if (place->hidePlaceType == HidePlaceType::bed) {
         SetIKActive(true);
         if (const engine::Transform* spot = place->enemyPosition.get())

@@ -86,6 +86,9 @@ public:
 
     void CallEnemy(const engine::Vec3& pos);
     void SendHidePlace();
+    // After the house's respawn: the catch ends, the agent walks again. What
+    // she knows is kept, except that a catch in a hide place also ends the
+    // chase and the lost-time search, so she patrols from the next frame.
     void RestartEnemyStats();
     // Animation events of the walk and strike animations.
     void FootStepPlay();

@@ -215,8 +215,7 @@ void GameControll::CarMissionCompleted() {
     if (hasPendingCall("CarExit")) return;
     SpecificText("Congratulations!You have Completed Car Mission");
     callLater("CarExit", kCarExitDelay);
-    engine::SettingsStore& store = world().settings();
-    Constants::SetPref(store, Constants::Cash, Constants::Getprefs(store, Constants::Cash) + kCarReward);
+    Constants::AddCash(world().settings(), kCarReward);
 }
 
 // ---- carried throwables ---------------------------------------------------------------

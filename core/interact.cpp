@@ -198,6 +198,8 @@ void Interact::Press(engine::Entity& target) {
 
 void Interact::PickUp(engine::Entity& target, Inventory& hand) const {
     const Item& item = *target.component<Item>();
+    // A take the hand refuses makes no sound: nothing is picked up.
+    if (!hand.CanTake(item.itemID, target)) return;
     engine::playClipAtPoint(world(), item.pickupSound, transform().position());
     hand.AddItem(item.itemID, target);
 }

@@ -51,6 +51,11 @@ void Inventory::onCreate() {
 
 // ---- taking, dropping, removing -----------------------------------------------------------
 
+bool Inventory::CanTake(int ID, const engine::Entity& ItemGO) {
+    int handIndex = 0;
+    return engine::isAlive(ItemGO) && HandFor(ID, handIndex);
+}
+
 void Inventory::AddItem(int ID, engine::Entity& ItemGO) {
     if (!engine::isAlive(ItemGO)) return;
     int handIndex = 0;

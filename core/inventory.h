@@ -42,6 +42,10 @@ public:
     // An id without a record, or a record whose hand position does not exist,
     // refuses the take (reported once per id): nothing changes.
     void AddItem(int ID, engine::Entity& ItemGO);
+    // Whether AddItem would take `ItemGO` as item `ID`: the object is alive
+    // and the id's record names a hand position that exists. A refusal is
+    // reported once per id, as by AddItem.
+    bool CanTake(int ID, const engine::Entity& ItemGO);
     // Throws the held item away; nothing while the hand is empty.
     void DropItem();
     // Destroys the held item; nothing while the hand is empty.

@@ -57,6 +57,5 @@ void BoardThrowable::ReplayHitEffect(engine::Entity& board) const {
 }
 
 void BoardThrowable::PayCoins() const {
-    engine::SettingsStore& store = world().settings();
-    Constants::SetPref(store, Constants::Cash, Constants::Getprefs(store, Constants::Cash) + kCoinsPerScore);
+    Constants::AddCash(world().settings(), kCoinsPerScore);
 }

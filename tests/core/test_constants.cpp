@@ -88,6 +88,32 @@ TEST_F(PreferenceFunctions, DeletePrefRemovesOnlyItsKey) {
     EXPECT_EQ(Constants::Getprefs(store(), "CurrentTutorialNum"), 2);
 }
 
+TEST_F(PreferenceFunctions, AddCashStopsAtTheLargestInteger) {
+    constexpr std::int32_t kMost = std::numeric_limits<std::int32_t>::max();
+    struct Case {
+        const char* what;
+        bool stored;
+        std::int32_t before;
+        std::int32_t coins;
+        std::int32_t after;
+    };
+    const Case cases[] = {
+        {"no balance yet", false, 0, 20, 20},
+        {"an ordinary reward", true, 100, 100, 200},
+        {"a reward that reaches the limit exactly", true, kMost - 20, 20, kMost},
+        {"a score just below the limit", true, kMost - 19, 20, kMost},
+        {"a car reward near the limit", true, kMost - 5, 100, kMost},
+        {"a balance at the limit", true, kMost, 20, kMost},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        store().deleteAll();
+        if (c.stored) Constants::SetPref(store(), Constants::Cash, c.before);
+        EXPECT_EQ(Constants::AddCash(store(), c.coins), c.after);
+        EXPECT_EQ(Constants::Getprefs(store(), Constants::Cash), c.after);
+    }
+}
+
 TEST_F(PreferenceFunctions, SetBoolprefReportsWhetherTheValueWasStored) {
     EXPECT_TRUE(Constants::SetBoolpref(store(), "Music", true));
     // A key holding a text changes kind, as any other setter would make it.

@@ -206,6 +206,18 @@ TEST_F(EnemyTest, CreationTakesItsPartsAndSetsTheWalkSpeed) {
     EXPECT_FALSE(h.log().contains(engine::LogLevel::Error, "Dorka")) << "every reference is set";
 }
 
+TEST_F(EnemyTest, CreationStartsHerPatrolAfreshWhateverTheSceneDataHolds) {
+    load({}, [](json& entities) {
+        for (json& e : entities)
+            if (e["name"] == "Dorka")
+                for (json& c : e["components"])
+                    if (c["type"] == "Enemy") c.update({{"counter", 4}, {"wpID", 3}, {"lastSawPoint", vec({2, 0, 2})}});
+    });
+    EXPECT_EQ(enemy().counter, 0) << "the fifth pick is the first special one";
+    EXPECT_EQ(enemy().wpID, -1);
+    EXPECT_EQ(enemy().lastSawPoint, Vec3(0));
+}
+
 // ------------------------------------------------------------------ sight
 
 TEST_F(EnemyTest, TheSightRayIgnoresTheChasersOwnCollidersAndStopsAtWalls) {
@@ -717,6 +729,32 @@ TEST_F(HidePlaceCatch, APlayerWhoLeftBeforeTheWaitEndedIsNotPulledOutAndSheGoesB
     }
 }
 
+TEST_F(HidePlaceCatch, APlayerWhoLeftJustAsTheWaitEndedLeavesHerAsAWaitThatFoundNobody) {
+    for (float lostTime : {0.1f, 4.0f}) {
+        SCOPED_TRACE(lostTime);
+        hideInView("Bed", {-6, 0, 6});
+        lonely();
+        enemy().lostTime = lostTime;
+        const double hidAt = h.world().time().time;
+        ASSERT_TRUE(stepUntil([&] { return enemy().catchPlayerState == 3; }, 8));
+        player().hidePlace = nullptr;  // out before her catch step acts
+        placePlayer(-12, -12);
+        h.step();
+        EXPECT_EQ(enemy().catchPlayerState, 0);
+        EXPECT_TRUE(agent().enabled());
+        EXPECT_NE(enemy().searchState, 2);
+        if (lostTime < 1) {
+            h.stepSeconds(0.1);
+            EXPECT_GT(enemy().wpID, 0) << "straight back to her patrol";
+            continue;
+        }
+        ASSERT_LT(h.world().time().time - hidAt, lostTime) << "the lost time still runs at the catch step";
+        h.stepSeconds(lostTime - (h.world().time().time - hidAt) + 0.1);
+        EXPECT_FALSE(enemy().chasePlayer) << "the lost-time wait ran to its end";
+        EXPECT_GT(glm::length(enemy().lastSawPoint), 1) << "and left her where to search";
+    }
+}
+
 TEST_F(HidePlaceCatch, SeeingThePlayerLeaveDuringTheWaitGivesHerAgentBack) {
     hideInView("Bed", {-6, 0, 6});
     reachTheHidePlace();
@@ -732,6 +770,45 @@ TEST_F(HidePlaceCatch, SeeingThePlayerLeaveDuringTheWaitGivesHerAgentBack) {
     EXPECT_LT(glm::length(dorka().position() - h.entity("Player").transform().position()), before - 0.5f) << "she chases";
     EXPECT_EQ(enemy().catchPlayerState, 0) << "the stopped wait never fires";
 }
+
+// The respawn after a catch in a hide place, with the lost time over before
+// the catch or still running when the catch stopped it.
+struct HidePlaceRestartCase {
+    const char* name;
+    const char* place;
+    Vec3 inside;
+    float lostTime;
+};
+
+class HidePlaceRestart : public HidePlaceCatch, public ::testing::WithParamInterface<HidePlaceRestartCase> {};
+
+TEST_P(HidePlaceRestart, TheRespawnAfterAHidePlaceCatchSendsHerBackToHerPatrol) {
+    const auto& c = GetParam();
+    hideInView(c.place, c.inside);
+    enemy().lostTime = c.lostTime;
+    reachTheHidePlace();
+    ASSERT_TRUE(stepUntil([&] { return enemy().catchPlayerState == 2 || enemy().catchPlayerState == 4; }, 4));
+    // What the house's respawn does around the restart: the player out, at the far corner.
+    player().hidePlace = nullptr;
+    placePlayer(12, -12);
+    lonely();
+    enemy().RestartEnemyStats();
+    EXPECT_FALSE(enemy().chasePlayer) << "the catch ended the chase";
+    EXPECT_FALSE(enemy().searchPlayer);
+    h.step();
+    ASSERT_GE(enemy().wpID, 1) << "a patrol pick in the first frame";
+    const Vec3 target = h.entity("WP" + std::to_string(enemy().wpID)).transform().position();
+    const float before = glm::length(dorka().position() - target);
+    h.stepSeconds(0.5);
+    EXPECT_LT(glm::length(dorka().position() - target), before - 1) << "she walks to her way point, not to the player";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, HidePlaceRestart,
+    ::testing::Values(HidePlaceRestartCase{"BedLostTimeOver", "Bed", {-6, 0, 6}, 0.1f},
+                      HidePlaceRestartCase{"BedLostTimeRunning", "Bed", {-6, 0, 6}, 10},
+                      HidePlaceRestartCase{"ChestLostTimeRunning", "Chest", {6, 0, 6}, 10}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 // ------------------------------------------------------------------ restart, doors, noises, events
 

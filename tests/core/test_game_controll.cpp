@@ -8,8 +8,10 @@
 #include <string>
 
 #include "core/complete_game.h"
+#include "core/hide_place.h"
 #include "engine/device.h"
 #include "engine/input.h"
+#include "engine/math.h"
 #include "engine/settings_store.h"
 #include "house_fixture.h"
 #include "physics/collider.h"
@@ -79,6 +81,22 @@ TEST_F(GameControllTest, VisitedMissionSpotsKeepTheirHighlightsOffAndQuestStepsS
     start();
     EXPECT_EQ(GameControll::questCount, 2);
     EXPECT_TRUE(GameControll::dartActivate);
+}
+
+TEST_F(GameControllTest, TheFirstFrameSwitchesOffTheHighlightOfEachVisitedMissionSpotOnly) {
+    struct Case {
+        bool ballVisited, dartVisited;
+    };
+    for (const Case c : {Case{false, false}, Case{true, false}, Case{false, true}, Case{true, true}}) {
+        SCOPED_TRACE(std::string("ball visited ") + (c.ballVisited ? "yes" : "no") + ", dart visited " +
+                     (c.dartVisited ? "yes" : "no"));
+        GameControll::smallBallActivate = c.ballVisited;
+        GameControll::dartActivate = c.dartVisited;
+        start();
+        ASSERT_TRUE(controller().smallBallParticle && controller().dartParticle);
+        EXPECT_EQ(controller().smallBallParticle->activeSelf(), !c.ballVisited);
+        EXPECT_EQ(controller().dartParticle->activeSelf(), !c.dartVisited);
+    }
 }
 
 // ---- volume and sensitivity ------------------------------------------------------------------
@@ -172,6 +190,20 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- lives, the kill sequence, game over -------------------------------------------------------
 
+TEST_F(GameControllTest, TheRespawnFreesTheViewOfAHidePlaceAndLooksStraightAlongTheBody) {
+    startQuiet();
+    h().component<HidePlace>("HidePlaces/Bed").Interact();
+    ASSERT_TRUE(player().clampByY) << "the bed holds the view in its window";
+    engine::Transform& camera = entity("Player/Camera").transform();
+    camera.setLocalRotation(engine::fromEuler({25, 40, 0}));
+    controller().Respawn();
+    EXPECT_FALSE(player().hidePlace);
+    EXPECT_FALSE(player().clampByY) << "the body turns freely again";
+    EXPECT_EQ(player().clampXaxis, engine::Vec2(-90, 90)) << "the whole pitch range again, not the bed's";
+    EXPECT_LT(engine::angleBetween(camera.forward(), entity("Player").transform().forward()), 0.01f);
+    EXPECT_LT(engine::angleBetween(camera.rotation(), entity("SpawnPoints/PlayerSpawn").transform().rotation()), 0.01f);
+}
+
 TEST_F(GameControllTest, EachCatchCostsALifeUntilTheLastEndsTheGame) {
     startQuiet();
     stepSeconds(3);  // the first lives screen has gone
@@ -223,6 +255,19 @@ TEST_F(GameControllTest, PauseHoldsTheKillSequence) {
     EXPECT_EQ(controller().lifeCount, 3);
     stepSeconds(1.2);  // the rest of the 3 s and the 1 s fade
     EXPECT_EQ(controller().lifeCount, 2);
+}
+
+TEST_F(GameControllTest, TheFirstFrameHidesAndLocksTheCursorOnlyWhenTheSceneAsksForIt) {
+    for (const bool hide : {true, false}) {
+        SCOPED_TRACE(hide ? "hideCursor set" : "hideCursor clear");
+        world().device().setCursorVisible(true);
+        world().device().setCursorLocked(false);
+        load();
+        controller().hideCursor = hide;
+        h().step();
+        EXPECT_EQ(world().device().cursorVisible(), !hide);
+        EXPECT_EQ(world().device().cursorLocked(), hide);
+    }
 }
 
 TEST_F(GameControllTest, PauseHidesTheCursorAgainOnlyWhenTheSceneAsksForIt) {

@@ -70,6 +70,17 @@ protected:
         return engine::angleBetween(camera.forward(), positionOf("Dorka/Head") - camera.position());
     }
     void waitUntilSeen() { ASSERT_TRUE(stepUntil([&] { return enemy().seePlayer; }, 0.5)) << "Dorka should see the player"; }
+    // Dorka, with the player out of her sight, goes back to her patrol: she
+    // takes a way point and walks at least 2 m toward it within 5 s.
+    void expectSheWalksOnUnseen() {
+        const Vec3 from = positionOf("Dorka");
+        const bool walked = stepUntil([&] {
+            EXPECT_FALSE(enemy().seePlayer) << "the set-up keeps the player out of her sight";
+            return enemy().wpID != -1 && glm::distance(positionOf("Dorka"), from) >= 2.0f;
+        }, 5);
+        EXPECT_TRUE(walked) << "Dorka stands at (" << positionOf("Dorka").x << ", " << positionOf("Dorka").z
+                            << "), way point " << enemy().wpID << ", search state " << enemy().searchState;
+    }
 
     // The chase of the catch tests: Dorka sees the player in the hall, the
     // player runs into the kitchen and stops behind the hall's wall; she
@@ -247,6 +258,7 @@ TEST_F(HouseEndToEnd, APlayerSeenHidingInTheBedIsPulledOutByTheBedCatch) {
     ASSERT_TRUE(stepUntil([&] { return !player().locked; }, 3.2));
     EXPECT_FALSE(player().hidePlace) << "the respawn takes the player out of the bed";
     EXPECT_FALSE(h().component<IKControl>("Dorka").ikActive);
+    expectSheWalksOnUnseen();
 }
 
 TEST_F(HouseEndToEnd, APlayerSeenHidingInTheChestIsPulledOutByTheChestCatch) {
@@ -269,6 +281,26 @@ TEST_F(HouseEndToEnd, APlayerSeenHidingInTheChestIsPulledOutByTheChestCatch) {
 
     stepSeconds(3.1 + 1.0);
     EXPECT_EQ(livesText(), "2");
+    ASSERT_TRUE(stepUntil([&] { return !player().locked; }, 3.2)) << "the respawn";
+    expectSheWalksOnUnseen();
+}
+
+TEST_F(HouseEndToEnd, APlayerWhoSlipsOutOfTheBedAsHerWaitEndsLeavesHerToHerPatrol) {
+    startHouse();
+    place("Player", {-7.3f, 0.92f, 6.5f}, 180);
+    place("Dorka", {-8, 1, 3}, 0);
+    waitUntilSeen();
+    hidePlace("HidePlaces/Bed").Interact();
+    ASSERT_TRUE(stepUntilState(3, 8)) << "the wait at the bed ends with the player inside";
+    // Out before her catch step acts on it, and away into the living room.
+    hidePlace("HidePlaces/Bed").ExitHidePlace();
+    place("Player", {10.5f, 0.92f, -5.4f}, 270);
+    h().step();
+    EXPECT_EQ(enemy().catchPlayerState, 0) << "nobody to pull out";
+    EXPECT_TRUE(agent().enabled());
+    EXPECT_FALSE(enemy().playerHidePlace);
+    EXPECT_FALSE(player().locked);
+    expectSheWalksOnUnseen();
 }
 
 // ---- hearing ------------------------------------------------------------------------------------------------

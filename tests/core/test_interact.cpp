@@ -232,6 +232,27 @@ TEST_F(InteractTest, PressingAtAnItemPlaysItsSoundAtTheViewAndTakesItIntoTheHand
     EXPECT_NEAR(glm::distance(sounds[0].position, h.entity("Player/View").transform().position()), 0.0f, 1e-4f);
 }
 
+TEST_F(InteractTest, AnItemTheHandRefusesStaysWhereItIsAndMakesNoSound) {
+    struct Case {
+        const char* name;
+        json records;
+    };
+    const Case cases[] = {
+        {"no record for its id", json::array({hand_scene::record("Other", 8, 0)})},
+        {"a record with a hand position the hand does not have", json::array({hand_scene::record("Key", 7, 5)})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        hand_scene::SceneOptions options;
+        options.records = c.records;
+        load({itemTarget("Key", 0, 7)}, options);
+        press();
+        EXPECT_EQ(inventory().CurrentItemID, -1);
+        EXPECT_EQ(named("Key").parent(), nullptr);
+        EXPECT_TRUE(engine::PresentationSystem::of(h.world())->soundsAtPoints().playing().empty());
+    }
+}
+
 TEST_F(InteractTest, ADartOrBallIsHandedOverAfterTheHeldItemIsDropped) {
     for (const char* kind : {"Dart", "SmallBall"}) {
         load({itemTarget("Key", 0, 7), target("Throwable", 4, json::array({{{"type", kind}}, kinematicBody()}))});
@@ -242,6 +263,8 @@ TEST_F(InteractTest, ADartOrBallIsHandedOverAfterTheHeldItemIsDropped) {
         EXPECT_EQ(inventory().CurrentItemID, -1) << kind;
         EXPECT_FALSE(inventory().CurrentItem) << kind;
         EXPECT_EQ(named("Key").parent(), nullptr) << kind << ": the key was dropped";
+        EXPECT_EQ(house().CurrentItem.get(), &named("Throwable")) << kind << ": the house holds it";
+        EXPECT_TRUE(named("Throwable").component<engine::RigidBody>()->isKinematic()) << kind;
     }
 }
 

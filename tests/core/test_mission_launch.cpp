@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <string>
 
 #include "core/constants.h"
@@ -175,6 +177,12 @@ TEST_F(MissionLaunchTest, TheCarTakesThePlayerAwayAndOneFinishPaysOnce) {
     EXPECT_EQ(events("Car_Mission_End"), 1u);
     controller().CarMissionCompleted();  // a later, separate finish pays again
     EXPECT_EQ(Constants::Getprefs(world().settings(), Constants::Cash), 200);
+}
+
+TEST_F(MissionLaunchTest, TheCarRewardStopsAtTheLargestBalance) {
+    Constants::SetPref(world().settings(), Constants::Cash, std::numeric_limits<std::int32_t>::max() - 5);
+    controller().CarMissionCompleted();
+    EXPECT_EQ(Constants::Getprefs(world().settings(), Constants::Cash), std::numeric_limits<std::int32_t>::max());
 }
 
 // A throwable with its body, for the hold point.

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -152,6 +154,13 @@ TEST_P(BoardScore, EntriesWhileStuckOrDroppingChangeNothing) {
     h.stepSeconds(0.3);
     EXPECT_EQ(cash(), 20);
     EXPECT_FALSE(body().isKinematic());
+}
+
+TEST_P(BoardScore, AScoreOnABalanceNearTheLimitStopsAtTheLimit) {
+    settings().setInt("Cash", std::numeric_limits<std::int32_t>::max() - 10);
+    throwFrom({0, 1, 3});
+    ASSERT_TRUE(scoredBefore(1));
+    EXPECT_EQ(cash(), std::numeric_limits<std::int32_t>::max());
 }
 
 TEST_P(BoardScore, ACollisionSwitchesGravityOn) {
