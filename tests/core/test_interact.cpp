@@ -249,7 +249,7 @@ TEST_F(InteractTest, AnItemTheHandRefusesStaysWhereItIsAndMakesNoSound) {
         press();
         EXPECT_EQ(inventory().CurrentItemID, -1);
         EXPECT_EQ(named("Key").parent(), nullptr);
-        EXPECT_TRUE(engine::PresentationSystem::of(h.world())->soundsAtPoints().playing().empty());
+        EXPECT_TRUE(engine::PresentationSystem::of(h.world())->soundsPlayingAtPoints().empty());
     }
 }
 
