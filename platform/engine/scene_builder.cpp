@@ -1,4 +1,4 @@
-#include "scene_builder.h"
+#include "engine/internal/scene_builder.h"
 
 #include <cstdint>
 #include <optional>
@@ -8,7 +8,7 @@
 
 #include "engine/entity.h"
 #include "engine/field_codec.h"
-#include "engine/scene_pieces.h"
+#include "engine/internal/scene_pieces.h"
 #include "engine/world.h"
 
 namespace engine {

@@ -1,4 +1,4 @@
-#include "scene_pieces.h"
+#include "engine/internal/scene_pieces.h"
 
 #include <algorithm>
 #include <array>

@@ -8,7 +8,7 @@
 #include "engine/input.h"
 #include "engine/input_script.h"
 #include "engine/random.h"
-#include "engine/scene_builder.h"
+#include "engine/internal/scene_builder.h"
 #include "engine/settings_store.h"
 
 namespace engine {

@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "engine/entity.h"
-#include "engine/scene_builder.h"
+#include "engine/internal/scene_builder.h"
 #include "engine/type_registry.h"
 
 namespace engine::testing {

@@ -1,5 +1,9 @@
 #pragma once
 
+#ifndef DORKA_ENGINE_INTERNAL
+#error "engine/internal/ is private to the engine: load scenes through engine/world.h instead"
+#endif
+
 #include <filesystem>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
