@@ -5,8 +5,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <unistd.h>
 #include <vector>
 
 #include "engine/world.h"
@@ -17,6 +21,13 @@ namespace {
 class Idle : public engine::Component {
 public:
     void onFrame() override { benchmark::ClobberMemory(); }
+};
+
+// A component with one scene field, for the changes a variant makes.
+class Tuned : public engine::Component {
+public:
+    static void describe(engine::TypeBuilder<Tuned>& type) { type.field("speed", &Tuned::speed); }
+    float speed = 1;
 };
 
 class Waiting : public engine::Component {
@@ -41,15 +52,17 @@ double secondsPerRun(F&& run, int repeats) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / repeats;
 }
 
-std::string sceneOf(int entities, const char* type) {
+nlohmann::json entitiesOf(int entities, const char* type, int first = 0) {
     nlohmann::json list = nlohmann::json::array();
-    for (int i = 0; i < entities; ++i) {
+    for (int i = first; i < first + entities; ++i) {
         nlohmann::json entity = {{"name", "E" + std::to_string(i)}, {"position", {i, 0, 0}}};
         if (type) entity["components"] = nlohmann::json::array({{{"type", type}}});
         list.push_back(entity);
     }
-    return nlohmann::json{{"entities", list}}.dump();
+    return list;
 }
+
+std::string sceneOf(int entities, const char* type) { return nlohmann::json{{"entities", entitiesOf(entities, type)}}.dump(); }
 
 // 10,000 components with an empty per-frame step against a loop of virtual calls.
 void FrameOf10000Components(benchmark::State& state) {
@@ -122,6 +135,51 @@ void LoadOf2000EntityScene(benchmark::State& state) {
     state.counters["ratio"] = ours / parse;
 }
 BENCHMARK(LoadOf2000EntityScene)->Unit(benchmark::kMillisecond);
+
+// The same 2,000 entities loaded from a scene that includes half of them as a
+// piece, and from a variant of the whole scene that changes one field, each
+// against the scene written out in one file and against the parse of every
+// file the load reads. "extra" is what the piece or variant adds to the load
+// of the written-out scene, as a share of the parse of its own file.
+void LoadOfPieceAndVariant(benchmark::State& state) {
+    const auto folder = std::filesystem::temp_directory_path() / ("dorka_bench_pieces_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const auto write = [&](const char* name, const std::string& text) { std::ofstream(folder / name) << text; };
+    nlohmann::json whole = entitiesOf(2000, "Tuned");
+    const std::string written = nlohmann::json{{"entities", whole}}.dump();
+    nlohmann::json first = entitiesOf(1000, "Tuned");
+    first.push_back({{"include", "piece.json"}});
+    const std::string withPiece = nlohmann::json{{"entities", first}}.dump();
+    const std::string piece = nlohmann::json{{"entities", entitiesOf(1000, "Tuned", 1000)}}.dump();
+    const std::string variant =
+        R"({"variantOf": "whole.json", "changes": [{"path": "E7", "component": "Tuned", "set": {"speed": 2}}]})";
+    write("whole.json", written);
+    write("piece.json", piece);
+    whole[7]["components"][0]["speed"] = 2;
+    const std::string changed = nlohmann::json{{"entities", whole}}.dump();
+
+    engine::testing::Harness h({.sceneFolder = folder});
+    h.world().types().add<Tuned>("Tuned");
+    const auto load = [&](const std::string& text) { return [&h, &text] { h.world().loadSceneTextNow(text, "Big"); }; };
+    const auto parse = [](const std::string& text) { return [&text] { benchmark::DoNotOptimize(nlohmann::json::parse(text)); }; };
+    const std::vector<std::function<void()>> sides = {load(written), load(withPiece), load(changed), load(variant),
+                                                      parse(withPiece), parse(piece), parse(written), parse(variant)};
+    std::vector<double> best(sides.size(), 1e9);
+    for (auto _ : state) h.world().loadSceneTextNow(variant, "Big");
+    for (int round = 0; round < 8; ++round)
+        for (std::size_t i = 0; i < sides.size(); ++i) best[i] = std::min(best[i], secondsPerRun(sides[i], 3));
+    std::filesystem::remove_all(folder);
+    const double plain = best[0], included = best[1], changedOut = best[2], varied = best[3];
+    const double parseMain = best[4], parsePiece = best[5], parseBase = best[6], parseVariant = best[7];
+    state.counters["piece_load_ms"] = included * 1e3;
+    state.counters["piece_ratio"] = included / (parseMain + parsePiece);
+    state.counters["piece_extra"] = (included - plain) / parsePiece;
+    state.counters["variant_load_ms"] = varied * 1e3;
+    state.counters["variant_ratio"] = varied / (parseBase + parseVariant);
+    state.counters["variant_extra"] = (varied - changedOut) / parseVariant;
+    state.counters["variant_extra_of_base"] = (varied - changedOut) / parseBase;
+}
+BENCHMARK(LoadOfPieceAndVariant)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -153,6 +153,77 @@ void HouseFrame(benchmark::State& state) {
 }
 BENCHMARK(HouseFrame)->ArgName("services")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond)->Iterations(6000);
 
+// The frame of "School Env" holding 1, 10 and 100 copies of the house's rooms,
+// props and UI (the house with its doors, the hiding places, the stands and
+// the canvas), each copy 40 m further along x so that none overlaps another;
+// one player, one Dorka and one house controller play in the first copy. The
+// copies are made as the game makes copies (World::copyEntity), so their
+// components run every step a loaded entity runs. Reported per entity and
+// frame, and as the ratio of 10 and 100 copies to one, measured in one run.
+constexpr const char* kCopied[] = {"House", "HidePlaces", "DartStand", "SmallBallStand", "GunStandBalloons",
+                                   "GunStandBottles", "Canvas"};
+constexpr float kCopyStride = 40;  // metres along x; the house is about 30 m across
+
+std::unique_ptr<engine::testing::Harness> houseWithCopies(int copies) {
+    auto h = houseWorld(false);
+    if (!h) return nullptr;
+    engine::World& world = h->world();
+    for (const char* name : kCopied) {
+        engine::Entity* original = world.findPath(name);
+        if (!original) return nullptr;
+        for (int k = 1; k < copies; ++k) {
+            const engine::Vec3 at = original->transform().position() + engine::Vec3(kCopyStride * static_cast<float>(k), 0, 0);
+            if (!world.copyEntity(*original, at, original->transform().rotation())) return nullptr;
+        }
+    }
+    h->step();
+    return h;
+}
+
+std::size_t entityCount(const engine::World& world) {
+    std::size_t count = 0;
+    world.forEachEntity([&](engine::Entity&) { ++count; });
+    return count;
+}
+
+// Microseconds of one frame, the player walking circles in their room.
+double frameMicroseconds(engine::testing::Harness& h, int frames) {
+    h.input().setAxis("Vertical", 0.6f);
+    h.input().setAxis("Mouse X", 0.4f);
+    h.stepSeconds(kWarmUp);
+    const auto start = Clock::now();
+    for (int i = 0; i < frames; ++i) h.world().step(kFrame);
+    return microseconds(Clock::now() - start) / frames;
+}
+
+void HouseCopiesFrame(benchmark::State& state) {
+    constexpr int kCopies[] = {1, 10, 100};
+    constexpr int kFrames[] = {2000, 400, 60};
+    double perEntityNs[3] = {};
+    for (auto _ : state) {
+        for (int i = 0; i < 3; ++i) {
+            auto h = houseWithCopies(kCopies[i]);
+            if (!h) {
+                state.SkipWithError("School Env or its copies did not load");
+                return;
+            }
+            const double frameUs = frameMicroseconds(*h, kFrames[i]);
+            const auto entities = entityCount(h->world());
+            perEntityNs[i] = frameUs * 1e3 / static_cast<double>(entities);
+            state.counters["frame_us_" + std::to_string(kCopies[i])] = frameUs;
+            state.counters["entities_" + std::to_string(kCopies[i])] = static_cast<double>(entities);
+            state.counters["ns_per_entity_" + std::to_string(kCopies[i])] = perEntityNs[i];
+            h.reset();
+            resetHouseStatics();
+        }
+    }
+    state.counters["ratio_10"] = perEntityNs[1] / perEntityNs[0];
+    state.counters["ratio_100"] = perEntityNs[2] / perEntityNs[0];
+    std::printf("School Env copies: per entity and frame %.1f ns (1), %.1f ns (10), %.1f ns (100); ratios %.2f, %.2f (target <= 1.3)\n",
+                perEntityNs[0], perEntityNs[1], perEntityNs[2], perEntityNs[1] / perEntityNs[0], perEntityNs[2] / perEntityNs[0]);
+}
+BENCHMARK(HouseCopiesFrame)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -209,6 +209,13 @@ void ComponentLife::runFirstFrameSteps() {
     queue.clear();
 }
 
+void ComponentLife::forgetEnded() {
+    std::erase_if(firstFrameQueue_, [](const std::weak_ptr<Component>& weak) {
+        const auto c = weak.lock();
+        return !c || c->stage_ == LifeStage::Ended;
+    });
+}
+
 void ComponentLife::addToStepLists(Component& component) {
     const bool wanted[StepListCount] = {component.steps_.frame, component.steps_.afterFrame,
                                         component.steps_.physicsStep, component.steps_.gui};

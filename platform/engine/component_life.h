@@ -78,6 +78,9 @@ public:
     void runStepList(StepList list, F&& step);
     // Closes the gaps that disabled and destroyed components left.
     void compactStepLists();
+    // Lets go of ended components still waiting for a first frame (a scene
+    // replaced before its first frame), so that their memory goes with them.
+    void forgetEnded();
 
 private:
     void create(Component& component);

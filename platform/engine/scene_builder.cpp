@@ -61,7 +61,8 @@ public:
 
     std::shared_ptr<Entity> runCopy(const Entity& original) {
         const json& node = *source_->nodes.at(first_);
-        auto root = buildEntity(node, nullptr, "copy of '" + original.path() + "'", fileOf(node, file()));
+        const std::string copied = "copy of '" + original.path() + "'";
+        auto root = buildEntity(node, nullptr, Place{copied, Place::kAlone}, fileOf(node, file()));
         for (auto& work : deferred_) work();
         return root;
     }
@@ -80,12 +81,23 @@ public:
         const json& list = doc["entities"];
         if (!list.is_array()) where.withField("entities").fail("expected an array, got " + jsonTypeName(list));
         scene->reserveRoots(list.size());
-        for (std::size_t i = 0; i < list.size(); ++i) scene->addRoot(buildEntity(list[i], nullptr, "entities[" + std::to_string(i) + "]", file()));
+        for (std::size_t i = 0; i < list.size(); ++i) scene->addRoot(buildEntity(list[i], nullptr, Place{"entities", i}, file()));
         for (auto& work : deferred_) work();
         return scene;
     }
 
 private:
+    // Where a description stands in its list, spelled out only for an error
+    // (most loads never need it).
+    struct Place {
+        static constexpr std::size_t kAlone = SIZE_MAX;
+        std::string_view list;
+        std::size_t index;
+        std::string describe() const {
+            return index == kAlone ? std::string(list) : std::string(list) + "[" + std::to_string(index) + "]";
+        }
+    };
+
     json parse(const std::string& text) const {
         try {
             return json::parse(text);
@@ -95,35 +107,45 @@ private:
     }
 
     // `file` names the file the parent's description was written in.
-    std::shared_ptr<Entity> buildEntity(const json& data, Entity* parent, const std::string& position, const std::string& file) {
-        DataLocation where{fileOf(data, file), position, {}, {}};
-        if (!data.is_object()) where.fail("expected an object, got " + jsonTypeName(data));
+    std::shared_ptr<Entity> buildEntity(const json& data, Entity* parent, const Place& place, const std::string& file) {
+        // One context for the whole description: the fields below only move its field and component.
+        LoadContext ctx = context(DataLocation{fileOf(data, file), {}, {}, {}});
+        const DataLocation& where = ctx.location;
+        if (!data.is_object()) DataLocation{where.file, place.describe(), {}, {}}.fail("expected an object, got " + jsonTypeName(data));
         const auto named = data.find("name");
-        if (named == data.end() || !named->is_string()) where.withField("name").fail("every entity needs a text name");
+        if (named == data.end() || !named->is_string())
+            DataLocation{where.file, place.describe(), {}, "name"}.fail("every entity needs a text name");
         const std::string& name = named->get_ref<const std::string&>();
-        where.entity = name;
+        ctx.location.entity = name;
+        const std::string entityFile = where.file;
 
         auto entity = std::make_shared<Entity>(world_, name);
         entity->parent_ = parent;
         record(*entity, data, where);
         const json* components = nullptr;
         const json* children = nullptr;
-        LoadContext ctx = context(where);
         for (auto it = data.begin(); it != data.end(); ++it) {
             const std::string& key = it.key();
-            ctx.location.field = key;
-            if (!source_->origins.empty()) ctx.location.file = fileOf(it.value(), where.file);
             if (key == "name") continue;
             if (key == "components") components = &it.value();
             else if (key == "children") children = &it.value();
-            else readEntityKey(*entity, key, it.value(), ctx);
+            else {
+                ctx.location.field = key;
+                if (!source_->origins.empty()) ctx.location.file = fileOf(it.value(), entityFile);
+                readEntityKey(*entity, key, it.value(), ctx);
+            }
         }
-        if (components) readComponents(*entity, *components, where);
+        ctx.location.file = entityFile;
+        ctx.location.field.clear();
+        if (components) readComponents(*entity, *components, ctx);
+        ctx.location.file = entityFile;
+        ctx.location.component.clear();
         if (children) {
             if (!children->is_array()) where.withField("children").fail("expected an array, got " + jsonTypeName(*children));
             entity->children_.reserve(children->size());
+            const std::string list = name + "/children";
             for (std::size_t i = 0; i < children->size(); ++i)
-                entity->children_.push_back(buildEntity((*children)[i], entity.get(), name + "/children[" + std::to_string(i) + "]", where.file));
+                entity->children_.push_back(buildEntity((*children)[i], entity.get(), Place{list, i}, entityFile));
         }
         return entity;
     }
@@ -172,11 +194,16 @@ private:
         entity.layer_ = value.get<int>();
     }
 
-    void readComponents(Entity& entity, const json& list, DataLocation where) {
+    // `ctx` points at the entity; it is left pointing at its last component.
+    void readComponents(Entity& entity, const json& list, LoadContext& ctx) {
+        DataLocation& where = ctx.location;
         if (!list.is_array()) where.withField("components").fail("expected an array, got " + jsonTypeName(list));
+        entity.components_.reserve(list.size());
+        const std::string entityFile = where.file;
         for (std::size_t i = 0; i < list.size(); ++i) {
             const json& data = list[i];
             where.field.clear();
+            where.file = entityFile;
             const auto place = [&] {
                 where.component = "components[" + std::to_string(i) + "]";
                 return where;
@@ -188,20 +215,21 @@ private:
             const ComponentType* type = world_.types().find(typeName);
             if (!type) place().withField("type").fail("unknown component type '" + typeName + "'");
             where.component = typeName;
-            readComponent(entity, *type, data, where);
+            readComponent(entity, *type, data, ctx);
         }
     }
 
-    void readComponent(Entity& entity, const ComponentType& type, const json& data, const DataLocation& where) {
+    void readComponent(Entity& entity, const ComponentType& type, const json& data, LoadContext& ctx) {
         std::shared_ptr<Component> component = type.create();
         component->entity_ = &entity;
         component->type_ = &type;
         component->steps_ = type.steps;
-        LoadContext ctx = context(where);
+        const bool fromPieces = !source_->origins.empty();
+        const std::string entityFile = fromPieces ? ctx.location.file : std::string();
         for (const auto& [key, value] : data.items()) {
             if (key == "type") continue;
             ctx.location.field = key;
-            if (!source_->origins.empty()) ctx.location.file = fileOf(value, where.file);
+            if (fromPieces) ctx.location.file = fileOf(value, entityFile);
             if (key == "enabled") {
                 FieldCodec<bool>::read(value, component->enabled_, ctx);
                 continue;

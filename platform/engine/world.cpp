@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <fstream>
-#include <sstream>
 
 #include "engine/device.h"
 #include "engine/input.h"
@@ -17,11 +16,13 @@ namespace {
 constexpr double kDueSlack = 1e-9;
 
 std::optional<std::string> readWholeFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    // Read at once into a string of the file's size, not through a growing stream and a copy of it.
+    std::string text(static_cast<std::size_t>(std::max<std::streamoff>(0, in.tellg())), '\0');
+    in.seekg(0);
+    if (!in.read(text.data(), static_cast<std::streamsize>(text.size()))) return std::nullopt;
+    return text;
 }
 }  // namespace
 
@@ -395,27 +396,30 @@ void World::advanceBackgroundLoads() {
     }
 }
 
-// The one place where a scene's text becomes entities; none (logged) when it cannot.
 std::unique_ptr<Scene> World::buildScene(const PendingLoad& load) {
-    const std::string fileName = load.text ? load.name : load.file.string();
-    std::optional<std::string> read;
-    if (!load.text) {
-        read = readWholeFile(load.file);
-        if (!read) {
-            log_.error("Scene '" + load.name + "' not loaded: cannot read " + fileName);
-            return nullptr;
-        }
+    if (load.text) return buildScene(*load.text, load, load.name);
+    const std::string fileName = load.file.string();
+    const std::optional<std::string> read = readWholeFile(load.file);
+    if (!read) {
+        log_.error("Scene '" + load.name + "' not loaded: cannot read " + fileName);
+        return nullptr;
     }
+    return buildScene(*read, load, fileName);
+}
+
+// The one place where a scene's text becomes entities; none (logged) when it cannot.
+std::unique_ptr<Scene> World::buildScene(const std::string& text, const PendingLoad& load, const std::string& fileName) {
     try {
-        return SceneBuilder::build(*this, load.text ? *load.text : *read, load.name, load.buildIndex, fileName, options_.sceneFolder);
+        return SceneBuilder::build(*this, text, load.name, load.buildIndex, fileName, options_.sceneFolder);
     } catch (const SceneDataError& e) {
         log_.error("Scene '" + load.name + "' not loaded: " + e.what());
         return nullptr;
     }
 }
 
-bool World::performLoad(const PendingLoad& load) {
-    std::unique_ptr<Scene> scene = buildScene(load);
+bool World::performLoad(const PendingLoad& load) { return replaceActiveScene(buildScene(load)); }
+
+bool World::replaceActiveScene(std::unique_ptr<Scene> scene) {
     if (!scene) return false;
     settings_->saveIfChanged();
     unloadActiveScene();
@@ -433,6 +437,7 @@ void World::unloadActiveScene() {
     life_.requestDestroy(active_->roots());
     life_.end(active_->roots());
     flushDestroys();
+    life_.forgetEnded();
 }
 
 bool World::loadSceneNow(std::string_view name) {
@@ -441,7 +446,10 @@ bool World::loadSceneNow(std::string_view name) {
 }
 
 bool World::loadSceneTextNow(const std::string& text, const std::string& name) {
-    return performLoad(textLoad(text, name));
+    // The text is read where it stands: a copy of a large file would cost as much as a part of its parse.
+    PendingLoad load;
+    load.name = name;
+    return replaceActiveScene(buildScene(text, load, name));
 }
 
 // ---------------------------------------------------------------- frame

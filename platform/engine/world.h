@@ -233,7 +233,9 @@ private:
     std::shared_ptr<SceneLoad> startInBackground(std::optional<PendingLoad> load, std::string_view requested);
     void advanceBackgroundLoads();
     std::unique_ptr<Scene> buildScene(const PendingLoad& load);
+    std::unique_ptr<Scene> buildScene(const std::string& text, const PendingLoad& load, const std::string& fileName);
     bool performLoad(const PendingLoad& load);
+    bool replaceActiveScene(std::unique_ptr<Scene> scene);
     void unloadActiveScene();
     std::vector<Entity*> roots() const;
 
