@@ -146,18 +146,15 @@ void Enemy::SendHidePlace() {
 }
 
 void Enemy::RestartEnemyStats() {
-    StopRoutines();
+    const bool chaseCut = StopRoutines(CutLostTime::ChaseEnds);
     SetIKActive(false);
     SetAgentEnabled(true);
     catchPlayerState = CatchState::NotCaught;
-    // A catch in a hide place ends the chase that led there: the lost-time
-    // wait it stopped would never clear searchPlayer or chasePlayer, and she
-    // would stand at her spawn point (or home in on the player unseen) until
-    // the player came into view. She patrols from the next frame instead.
-    if (searchState == SearchState::SearchingHidePlace) {
-        searchPlayer = false;
-        chasePlayer = false;
-    }
+    // The player she lost is somewhere new after the respawn, and a catch in a
+    // hide place leaves her searching there with no point to go to: either way
+    // searchPlayer would never clear and she would stand at her spawn point
+    // until the player came into view. She patrols from the next frame instead.
+    if (chaseCut || searchState == SearchState::SearchingHidePlace) searchPlayer = false;
 }
 
 void Enemy::FootStepPlay() {
@@ -231,7 +228,7 @@ void Enemy::SearchPlayer() {
         seePlayer = true;
         chasePlayer = true;
         ResetSearchStates();
-        StopRoutines();
+        StopRoutines(CutLostTime::ChaseGoesOn);
     } else if (seePlayer && !searchPlayer) {
         seePlayer = false;
         searchPlayer = true;
@@ -245,8 +242,14 @@ engine::Routine Enemy::WaitLostTime() {
     lostTimeWaitPending_ = true;
     co_await engine::waitSeconds(lostTime);
     lostTimeWaitPending_ = false;
-    if (PlayerController* p = player.get()) lastSawPoint = OnMesh(p->transform().position(), kHeardPointSnap);
+    EndLostTime(CutLostTime::SearchWherePlayerIs);
+}
+
+void Enemy::EndLostTime(CutLostTime how) {
+    if (how == CutLostTime::ChaseGoesOn) return;
     chasePlayer = false;
+    if (how != CutLostTime::SearchWherePlayerIs) return;
+    if (PlayerController* p = player.get()) lastSawPoint = OnMesh(p->transform().position(), kHeardPointSnap);
 }
 
 void Enemy::ResetSearchStates() {
@@ -293,7 +296,9 @@ void Enemy::PatrolWayPoints() {
 }
 
 void Enemy::PickWayPoint() {
-    StopRoutines();
+    // A lost-time wait still running here lost its hold when a look-around
+    // ended inside it; it ends now as it would have.
+    StopRoutines(CutLostTime::SearchWherePlayerIs);
     if (wayPoints.empty()) return;
     const int i = world().random().rangeInt(kFirstOrdinaryWayPoint, kLastOrdinaryWayPoint + 1);
     const engine::Transform* target = WayPoint(i);
@@ -305,7 +310,7 @@ void Enemy::PickWayPoint() {
 }
 
 void Enemy::PickSpecialWayPoint() {
-    StopRoutines();
+    StopRoutines(CutLostTime::SearchWherePlayerIs);
     const int n = static_cast<int>(wayPoints.size());
     if (n <= kFirstSpecialWayPoint) {
         LogOnce(Fault::EmptySpecialRange, "has " + std::to_string(n) + " wayPoints: special picks need way points from " +
@@ -458,7 +463,7 @@ void Enemy::CatchInHidePlace() {
         HidePlaceWaitFoundNobody();
         return;
     }
-    StopRoutines();
+    StopRoutines(CutLostTime::ChaseEnds);
     if (place->hidePlaceType == HidePlaceType::bed) {
         SetIKActive(true);
         if (const engine::Transform* spot = place->enemyPosition.get())
@@ -525,13 +530,16 @@ void Enemy::CheckReferences() {
     }
 }
 
-void Enemy::StopRoutines() {
+bool Enemy::StopRoutines(CutLostTime cut) {
     stopAllRoutines();
+    const bool lostTimeCut = lostTimeWaitPending_;
     lostTimeWaitPending_ = false;
+    if (lostTimeCut) EndLostTime(cut);
     if (agentOffForHidePlace_) {
         agentOffForHidePlace_ = false;
         SetAgentEnabled(true);
     }
+    return lostTimeCut;
 }
 
 void Enemy::Stop() { EnemySetDestination(transform().position()); }

@@ -87,8 +87,9 @@ public:
     void CallEnemy(const engine::Vec3& pos);
     void SendHidePlace();
     // After the house's respawn: the catch ends, the agent walks again. What
-    // she knows is kept, except that a catch in a hide place also ends the
-    // chase and the lost-time search, so she patrols from the next frame.
+    // she knows is kept, except that a chase whose lost-time wait the restart
+    // cuts short, or that led to a catch in a hide place, ends with its
+    // search, so she patrols from the next frame.
     void RestartEnemyStats();
     // Animation events of the walk and strike animations.
     void FootStepPlay();
@@ -124,9 +125,19 @@ private:
     void LogOnce(Fault fault, const std::string& text);
     void CheckReferences();
 
-    // Stops every running routine; a pending hide-place wait that held the
-    // agent off gives the agent back, so the chaser never stands frozen.
-    void StopRoutines();
+    // What a stop of every routine makes of a lost-time wait it cuts short.
+    enum class CutLostTime {
+        ChaseGoesOn,          // she sees the player again: the chase starts afresh
+        ChaseEnds,            // a catch or the restart: the chase is over
+        SearchWherePlayerIs,  // as the wait's own end: the chase is over, the search starts at the player
+    };
+    // Stops every running routine. A lost-time wait cut short still ends its
+    // chase as `cut` says (otherwise chasePlayer would hold for good and she
+    // would home in on a player she cannot see); a pending hide-place wait
+    // that held the agent off gives the agent back, so she never stands frozen.
+    // Returns whether a lost-time wait was cut.
+    bool StopRoutines(CutLostTime cut);
+    void EndLostTime(CutLostTime how);
     // Stops the chaser where it stands.
     void Stop();
     // The nearest navigation-mesh point within `within`, or `point` itself.

@@ -32,6 +32,7 @@
 #include "engine/input_source.h"
 #include "engine/math.h"
 #include "engine/world.h"
+#include "physics/navigation_agent.h"
 #include "physics/navigation_world.h"
 
 namespace escape_pilot {
@@ -154,11 +155,78 @@ private:
     // ---- the quest: what stands between the player and the front door ----------------------
 
     void decideQuest() {
-        if (auto use = nextUse()) {
+        const std::optional<Use> use = nextUse();
+        if (!legIsClear(use ? use->stand : kOutside) && waitOutOfHerWay()) return;
+        if (waiting_) note("on with the escape");
+        waiting_ = false;
+        if (use) {
             goUse(*use);
             return;
         }
         goWalk({"out of the front door", kOutside});
+    }
+
+    // Where the quest takes the player next.
+    Vec3 nextStand() {
+        const std::optional<Use> use = nextUse();
+        return use ? use->stand : kOutside;
+    }
+
+    // The walk from here to `to` keeps clear of where she is and of where she
+    // walks to, and she is not after the player.
+    bool legIsClear(const Vec3& to) { return legIsClear(me(), to); }
+    bool legIsClear(const Vec3& from, const Vec3& to) {
+        Enemy& e = dorka();
+        if (!e.entity().activeInHierarchy()) return true;
+        if (e.seePlayer || e.chasePlayer) return false;
+        const Vec3 going = herGoal();
+        engine::NavigationPath path = navigation().findPath(from, to);
+        if (path.corners.empty()) path.corners = {from, to};
+        if (path.corners.size() == 1) path.corners.push_back(to);
+        // The rooms and the hall the walk passes through, sampled every half metre.
+        unsigned passes = 0;
+        for (std::size_t i = 1; i < path.corners.size(); ++i) {
+            const Vec3& a = path.corners[i - 1];
+            const Vec3& b = path.corners[i];
+            if (nearSegment(her(), a, b) < kClearOfHer || nearSegment(going, a, b) < kClearOfHer) return false;
+            const int samples = 1 + static_cast<int>(flatDistance(a, b) / 0.5f);
+            for (int k = 0; k <= samples; ++k) passes |= areaBit(a + (b - a) * (static_cast<float>(k) / static_cast<float>(samples)));
+        }
+        return (passes & (areaBit(her()) | areaBit(going))) == 0;
+    }
+
+    // The part of the house a floor point is in, as one bit: the hall, or one
+    // of the three rooms north or south of it.
+    static unsigned areaBit(const Vec3& at) {
+        if (at.z > kHallNorth) return 1u << (1 + (at.x < -4 ? 0 : at.x < 4 ? 1 : 2));
+        if (at.z < kHallSouth) return 1u << (4 + (at.x < -6 ? 0 : at.x < 2 ? 1 : 2));
+        return 1u;
+    }
+
+    // She is in the way of the next walk: into a hide place the player reaches
+    // clear of her, or stand still where she is not headed. False: walk on.
+    bool waitOutOfHerWay() {
+        for (const HideSpot& spot : kHideSpots) {
+            if (flatDistance(me(), spot.stand) > kWaitHideReach || !legIsClear(spot.stand)) continue;
+            if (!waiting_) note(std::string("waiting for her to pass, in ") + spot.path);
+            waiting_ = true;
+            hideAt(spot);
+            return true;
+        }
+        // No hide place on a clear walk: stand still (unheard) where she is not
+        // headed, and let her pass.
+        const unsigned hers = areaBit(her()) | areaBit(herGoal());
+        if ((areaBit(me()) & hers) == 0 && herDistance() > kNear) {
+            if (!waiting_) note("waiting for her to pass, standing still");
+            waiting_ = true;
+            return true;
+        }
+        return false;
+    }
+
+    Vec3 herGoal() {
+        const engine::NavigationAgent* walk = at("Dorka").component<engine::NavigationAgent>();
+        return walk && walk->enabled() && walk->hasDestination() ? walk->destination() : her();
     }
 
     std::optional<Use> nextUse() {
@@ -197,7 +265,7 @@ private:
         }
         const Vec3 lies = item.transform().position();
         Vec3 stand = standAtItsPlace;
-        if (flatDistance(standAtItsPlace, lies) > 1.6f) {  // not where it was kept: stand a step short of it
+        if (flatDistance(standAtItsPlace, lies) > 2.0f) {  // not where it was kept: stand a step short of it
             const Vec3 toward = flat(lies - me());
             const float length = glm::length(toward);
             stand = length > 0.01f ? lies - toward / length * 0.8f : me();
@@ -222,12 +290,16 @@ private:
                  (dorka().seePlayer ? ", she sees me" : "") + "): running to " + hideSpot_->path);
         }
         const HideSpot& spot = *hideSpot_;
-        engine::Entity& place = at(spot.path);
         if (herDistance() < kTooLate || passesHer(navigation().findPath(me(), spot.stand))) {
             // She is on the player, or between the player and the hide place: away from her first.
             runAway();
             return;
         }
+        hideAt(spot);
+    }
+
+    void hideAt(const HideSpot& spot) {
+        engine::Entity& place = at(spot.path);
         if (!goTo(spot.stand, 0.25f)) return;
         aimAt(spot.aim);
         // Hiding in her sight tells her where the player is: wait for a moment out of it.
@@ -266,7 +338,7 @@ private:
             }
         }
         if (!best) return;
-        note("running away from Dorka (" + std::to_string(herDistance()) + " m)");
+        note("running away from Dorka");
         goTo(*best, 0.3f);
     }
 
@@ -296,7 +368,9 @@ private:
             goneFor_ += frame_;
         else
             goneFor_ = 0;
-        if (hiddenFor_ > 2.0f && goneFor_ > 1.0f) {
+        const bool clear = legIsClear(player().hidePlace->outPlace->position(), nextStand());
+        if (hiddenFor_ > 2.0f && goneFor_ > 1.0f && clear) {
+            waiting_ = false;
             controls_.taps.push_back("Unhide");
             note("Dorka gone (" + std::to_string(herDistance()) + " m): out of hiding");
         } else if (hiddenFor_ > kLongestHide) {
@@ -460,11 +534,14 @@ private:
     static constexpr float kSeenNear = 8;    // or this near when she sees the player;
     static constexpr float kGone = 9;        // this far, not searching, she has gone
     static constexpr float kTooLate = 2.5f;
-    static constexpr float kLongestHide = 12;  // seconds in hiding before the pilot gives up waiting
+    static constexpr float kLongestHide = 60;
+    static constexpr float kClearOfHer = 4;
+    static constexpr float kHallNorth = 2, kHallSouth = -1;  // the hall's walls     // a walk this near her, or where she goes, is in her way
+    static constexpr float kWaitHideReach = 30;  // a hide place this near is worth waiting in  // seconds in hiding before the pilot gives up waiting
     static constexpr float kMySpeed = 3;   // the player's walk, m/s
     static constexpr float kHerSpeed = 2.5f;
-    static constexpr float kLookRate = 360;
-    static constexpr float kBendMargin = 0.2f;  // the fastest the pilot turns its view, degrees/s
+    static constexpr float kLookRate = 360;     // the fastest the pilot turns its view, degrees/s
+    static constexpr float kBendMargin = 0.2f;  // metres more than the mesh keeps from a wall at a bend
 
     engine::World& world_;
     float frame_;
@@ -482,6 +559,7 @@ private:
     float sidestep_ = 0;
     bool wiggle_ = false;
     bool fleeing_ = false;
+    bool waiting_ = false;
     bool caught_ = false;
     const HideSpot* hideSpot_ = nullptr;
     float hiddenFor_ = 0;

@@ -321,6 +321,67 @@ TEST_F(EnemyTest, SightInTheWindowStartsTheChaseAndLosingItFollowsForTheLostTime
     EXPECT_NEAR(enemy().lastSawPoint.y, 0, 0.2f) << "moved down onto the navigation mesh";
 }
 
+// A lost-time wait cut short still ends its chase. She sees the player, who
+// goes behind a wall; while she follows, the wait is stopped before its end.
+class CutLostTime : public EnemyTest {
+protected:
+    void loseSightBehindTheWall() {
+        load({entity("Wall", {0, 1, 8}, json::array({box({6, 2, 0.5f})}), {{"layer", "Walls"}})});
+        idle();
+        h.step();
+        placePlayer(2, 5);
+        h.step();
+        ASSERT_TRUE(enemy().seePlayer);
+        agent().setSpeed(0);  // she stays where she is and does not come round the wall
+        placePlayer(0, 11);
+        h.step();
+        ASSERT_TRUE(enemy().searchPlayer);
+        ASSERT_TRUE(enemy().chasePlayer);
+    }
+    // Long after the lost time, with the player moved on unseen: she goes
+    // nowhere near where the player now is.
+    void expectTheChaseIsOver() {
+        placePlayer(3, 12);
+        h.stepSeconds(enemy().lostTime + 1);
+        EXPECT_FALSE(enemy().chasePlayer);
+        EXPECT_GT(glm::length(agent().destination() - Vec3(3, 0, 12)), 1) << "she does not home in on the player unseen";
+    }
+};
+
+TEST_F(CutLostTime, ALookAroundEndedInsideTheLostTimeEndsTheChaseWithASearchWhereThePlayerIs) {
+    loseSightBehindTheWall();
+    const double lostAt = h.world().time().time;
+    enemy().CallEnemy(dorka().position());  // a noise at her feet: a look-around at once, over before the lost time
+    ASSERT_TRUE(stepUntil([&] { return enemy().searchState == 1; }, 0.1));
+    ASSERT_TRUE(stepUntil([&] { return enemy().wpID > 0; }, 1)) << "the look-around ends and the patrol picks";
+    EXPECT_LT(h.world().time().time - lostAt, enemy().lostTime) << "the pick stopped the lost-time wait before its end";
+    EXPECT_FALSE(enemy().chasePlayer);
+    EXPECT_NEAR(enemy().lastSawPoint.x, 0, 0.1f) << "the search starts where the player was when the wait was cut";
+    EXPECT_NEAR(enemy().lastSawPoint.z, 11, 0.1f);
+    expectTheChaseIsOver();
+}
+
+TEST_F(CutLostTime, ARestartInsideTheLostTimeEndsTheChaseAndSheGoesBackToPatrol) {
+    loseSightBehindTheWall();
+    enemy().RestartEnemyStats();
+    EXPECT_FALSE(enemy().chasePlayer);
+    EXPECT_FALSE(enemy().searchPlayer);
+    EXPECT_EQ(enemy().lastSawPoint, Vec3(0)) << "the respawned player is nowhere she saw";
+    h.step();
+    EXPECT_GT(enemy().wpID, 0) << "a patrol pick in the first frame";
+    expectTheChaseIsOver();
+}
+
+TEST_F(CutLostTime, SeeingThePlayerAgainStopsTheWaitAndTheChaseGoesOn) {
+    loseSightBehindTheWall();
+    placePlayer(2, 5);
+    h.step();
+    ASSERT_TRUE(enemy().seePlayer);
+    EXPECT_TRUE(enemy().chasePlayer);
+    EXPECT_EQ(enemy().lastSawPoint, Vec3(0)) << "no search is set while she sees the player";
+    EXPECT_EQ(enemy().runningRoutines(), 0u);
+}
+
 TEST_F(EnemyTest, AHiddenPlayerIsNotSeen) {
     load({entity("Bed", {-8, 0.3f, 8}, json::array({box({1, 0.6f, 2}), {{"type", "HidePlace"}}}))});
     idle();

@@ -303,6 +303,28 @@ TEST_F(HouseEndToEnd, APlayerWhoSlipsOutOfTheBedAsHerWaitEndsLeavesHerToHerPatro
     expectSheWalksOnUnseen();
 }
 
+TEST_F(HouseEndToEnd, APlayerHeardAndHiddenUnseenInsideHerLostTimeIsNotFollowedForGood) {
+    startHouse();
+    place("Player", {-7.3f, 0.92f, 6.5f}, 90);  // beside the bed, facing it
+    place("Dorka", {-7.3f, 1, 4.3f}, 0);        // in the player's room, looking north at the player
+    waitUntilSeen();
+    place("Dorka", {-7.3f, 1, 4.3f}, 180);  // she turns her back: sight is lost, the lost-time wait runs
+    script({{0, axis("Vertical", 0.3f)}, {0.1, axis("Vertical", 0)}});
+    ASSERT_TRUE(stepUntil([&] { return !enemy().seePlayer && glm::dot(enemy().lastSawPoint, enemy().lastSawPoint) > 1e-10f; }, 0.3))
+        << "she hears the player step";
+    hidePlace("HidePlaces/Bed").Interact();
+    ASSERT_TRUE(player().hidePlace);
+    ASSERT_FALSE(enemy().playerHidePlace) << "she did not see the player hide";
+    const double lostAt = world().time().time;
+    ASSERT_TRUE(stepUntil([&] { return enemy().searchState == 1; }, 1)) << "she looks around where she heard the player";
+    ASSERT_TRUE(stepUntil([&] { return enemy().searchState == 0; }, enemy().patrolTime + 0.1));
+    ASSERT_LT(world().time().time - lostAt, enemy().lostTime) << "the look-around ended inside the lost time";
+
+    stepSeconds(enemy().lostTime + enemy().patrolTime);
+    EXPECT_FALSE(enemy().chasePlayer) << "the chase ended";
+    expectSheWalksOnUnseen();
+}
+
 // ---- hearing ------------------------------------------------------------------------------------------------
 
 struct HearingCase {
