@@ -34,6 +34,7 @@
 #include "engine/world.h"
 #include "physics/navigation_agent.h"
 #include "physics/navigation_world.h"
+#include "script_recorder.h"
 
 namespace escape_pilot {
 
@@ -49,24 +50,33 @@ public:
         std::vector<std::string> taps;
     };
     void set(Controls controls) { next_ = std::move(controls); }
+    // Every change from now on also goes to `recorder` (not owned; null: none).
+    void recordTo(ScriptRecorder* recorder) { recorder_ = recorder; }
 
-    void applyUntil(double, engine::Input& input, engine::ClickSink&) override {
+    void applyUntil(double time, engine::Input& input, engine::ClickSink&) override {
         for (const std::string& button : held_) input.releaseButton(button);
         held_.clear();
-        input.setAxis("Horizontal", next_.horizontal);
-        input.setAxis("Vertical", next_.vertical);
-        input.setAxis("Mouse X", next_.lookX);
-        input.setAxis("Mouse Y", next_.lookY);
+        setAxis(time, input, "Horizontal", next_.horizontal);
+        setAxis(time, input, "Vertical", next_.vertical);
+        setAxis(time, input, "Mouse X", next_.lookX);
+        setAxis(time, input, "Mouse Y", next_.lookY);
         for (const std::string& button : next_.taps) {
             input.pressButton(button);
             held_.push_back(button);
+            if (recorder_) recorder_->tap(time, button);
         }
         next_.taps.clear();
     }
 
 private:
+    void setAxis(double time, engine::Input& input, const std::string& axis, float value) {
+        input.setAxis(axis, value);
+        if (recorder_) recorder_->axis(time, axis, value);
+    }
+
     Controls next_;
     std::vector<std::string> held_;
+    ScriptRecorder* recorder_ = nullptr;
 };
 
 inline Vec3 flat(Vec3 v) {
@@ -107,6 +117,8 @@ public:
 
     // What the pilot did, one line per decision that changed (for a failing test's message).
     const std::vector<std::string>& notes() const { return notes_; }
+    // Writes the pilot's input, change by change, to `recorder` (not owned; it outlives the pilot's play).
+    void recordTo(ScriptRecorder& recorder) { input_->recordTo(&recorder); }
     int hides() const { return hides_; }
 
     void decide() {
