@@ -8,6 +8,7 @@
 
 #include "engine/entity.h"
 #include "engine/field_codec.h"
+#include "engine/json_limits.h"
 #include "engine/scene_pieces.h"
 #include "engine/world.h"
 
@@ -61,7 +62,7 @@ public:
 
     std::shared_ptr<Entity> runCopy(const Entity& original) {
         const json& node = *source_->nodes.at(first_);
-        auto root = buildEntity(node, nullptr, "copy of '" + original.path() + "'", fileOf(node, file()));
+        auto root = buildEntity(node, nullptr, "copy of '" + original.path() + "'", fileOf(node, file()), 1);
         for (auto& work : deferred_) work();
         return root;
     }
@@ -80,13 +81,14 @@ public:
         const json& list = doc["entities"];
         if (!list.is_array()) where.withField("entities").fail("expected an array, got " + jsonTypeName(list));
         scene->reserveRoots(list.size());
-        for (std::size_t i = 0; i < list.size(); ++i) scene->addRoot(buildEntity(list[i], nullptr, "entities[" + std::to_string(i) + "]", file()));
+        for (std::size_t i = 0; i < list.size(); ++i) scene->addRoot(buildEntity(list[i], nullptr, "entities[" + std::to_string(i) + "]", file(), 1));
         for (auto& work : deferred_) work();
         return scene;
     }
 
 private:
     json parse(const std::string& text) const {
+        if (const auto problem = nestingProblem(text)) DataLocation{file(), {}, {}, {}}.fail(*problem);
         try {
             return json::parse(text);
         } catch (const json::exception& e) {
@@ -94,17 +96,20 @@ private:
         }
     }
 
-    // `file` names the file the parent's description was written in.
-    std::shared_ptr<Entity> buildEntity(const json& data, Entity* parent, const std::string& position, const std::string& file) {
+    // `file` names the file the parent's description was written in; `depth`
+    // is the entity's level (a root is level 1).
+    std::shared_ptr<Entity> buildEntity(const json& data, Entity* parent, const std::string& position, const std::string& file,
+                                        std::size_t depth) {
         DataLocation where{fileOf(data, file), position, {}, {}};
+        if (depth > kMaxEntityDepth) where.fail(entityDepthProblem());
         if (!data.is_object()) where.fail("expected an object, got " + jsonTypeName(data));
         const auto named = data.find("name");
         if (named == data.end() || !named->is_string()) where.withField("name").fail("every entity needs a text name");
         const std::string& name = named->get_ref<const std::string&>();
-        where.entity = name;
 
         auto entity = std::make_shared<Entity>(world_, name);
         entity->parent_ = parent;
+        where.entity = entity->path();  // names are not unique; the path tells which entity
         record(*entity, data, where);
         const json* components = nullptr;
         const json* children = nullptr;
@@ -123,7 +128,7 @@ private:
             if (!children->is_array()) where.withField("children").fail("expected an array, got " + jsonTypeName(*children));
             entity->children_.reserve(children->size());
             for (std::size_t i = 0; i < children->size(); ++i)
-                entity->children_.push_back(buildEntity((*children)[i], entity.get(), name + "/children[" + std::to_string(i) + "]", where.file));
+                entity->children_.push_back(buildEntity((*children)[i], entity.get(), where.entity + "/children[" + std::to_string(i) + "]", where.file, depth + 1));
         }
         return entity;
     }
@@ -167,7 +172,7 @@ private:
             entity.layer_ = *layer;
             return;
         }
-        if (!value.is_number_integer() || value.get<int>() < 0 || value.get<int>() > 31)
+        if (!value.is_number_integer() || value.get<long long>() < 0 || value.get<long long>() > 31)
             where.fail("expected a layer name or a number from 0 to 31");
         entity.layer_ = value.get<int>();
     }

@@ -14,6 +14,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/json_limits.h"
+
 namespace engine {
 
 namespace fs = std::filesystem;
@@ -230,6 +232,7 @@ void SettingsStore::load() {
     text << in.rdbuf();
     if (in.bad()) return setAside("it cannot be read: " + systemError());
 
+    if (const auto problem = nestingProblem(text.str())) return setAside("it " + *problem);
     json document;
     try {
         document = json::parse(text.str());

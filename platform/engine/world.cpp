@@ -10,19 +10,13 @@
 #include "engine/random.h"
 #include "engine/scene_builder.h"
 #include "engine/settings_store.h"
+#include "engine/whole_file.h"
 
 namespace engine {
 
 namespace {
 constexpr double kDueSlack = 1e-9;
 
-std::optional<std::string> readWholeFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 }  // namespace
 
 World::World(WorldOptions options)
@@ -398,16 +392,17 @@ void World::advanceBackgroundLoads() {
 // The one place where a scene's text becomes entities; none (logged) when it cannot.
 std::unique_ptr<Scene> World::buildScene(const PendingLoad& load) {
     const std::string fileName = load.text ? load.name : load.file.string();
-    std::optional<std::string> read;
+    WholeFile read;
     if (!load.text) {
         read = readWholeFile(load.file);
-        if (!read) {
-            log_.error("Scene '" + load.name + "' not loaded: cannot read " + fileName);
+        if (read.problem != FileProblem::None) {
+            log_.error("Scene '" + load.name + "' not loaded: " +
+                       (read.problem == FileProblem::Folder ? fileName + " is a folder, not a scene file" : "cannot read " + fileName));
             return nullptr;
         }
     }
     try {
-        return SceneBuilder::build(*this, load.text ? *load.text : *read, load.name, load.buildIndex, fileName, options_.sceneFolder);
+        return SceneBuilder::build(*this, load.text ? *load.text : read.text, load.name, load.buildIndex, fileName, options_.sceneFolder);
     } catch (const SceneDataError& e) {
         log_.error("Scene '" + load.name + "' not loaded: " + e.what());
         return nullptr;
