@@ -22,7 +22,7 @@ BuildList BuildList::fromText(const std::string& text, const std::string& nameFo
     try {
         doc = nlohmann::json::parse(text);
     } catch (const nlohmann::json::exception& e) {
-        where.fail(std::string("malformed JSON: ") + e.what());
+        where.fail("malformed JSON: " + jsonErrorText(e));
     }
     if (!doc.is_object()) where.fail("expected an object with \"scenes\"");
     BuildList list;

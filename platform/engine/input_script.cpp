@@ -152,10 +152,6 @@ private:
     const std::string& file_;
 };
 
-std::string_view withoutLibraryTag(std::string_view message) {
-    const auto end = message.find("] ");
-    return end == std::string_view::npos ? message : message.substr(end + 2);
-}
 
 template <typename... Handlers>
 struct Overloaded : Handlers... {
@@ -192,7 +188,7 @@ ScriptedInput ScriptedInput::fromText(std::string_view text, std::string nameFor
         document = json::parse(text);
     } catch (const json::exception& error) {
         throw ScriptError(nameForErrors, std::nullopt, "",
-                          "not valid JSON: " + std::string(withoutLibraryTag(error.what())));
+                          "not valid JSON: " + jsonErrorText(error));
     }
     if (!document.is_array())
         throw ScriptError(nameForErrors, std::nullopt, "", "the script must be a JSON array of events");

@@ -61,6 +61,18 @@ std::string quotePath(std::string_view path) {
     return "..." + std::string(path.substr(path.size() - (kMaxQuotedPathLength - 3)));
 }
 
+std::string jsonErrorText(const nlohmann::json::exception& error) {
+    std::string_view message = error.what();
+    if (const auto tagEnd = message.find("] "); tagEnd != std::string_view::npos) message.remove_prefix(tagEnd + 2);
+    constexpr std::string_view lastRead = "last read: '";
+    const auto quoted = message.find(lastRead);
+    if (quoted == std::string_view::npos) return std::string(message);
+    const auto start = quoted + lastRead.size();
+    auto end = message.find("'; expected ", start);
+    if (end == std::string_view::npos) end = message.size() - (message.back() == '\'' ? 1 : 0);
+    return std::string(message.substr(0, start)) + quoteText(message.substr(start, end - start)) + std::string(message.substr(end));
+}
+
 std::string quoteJson(const nlohmann::json& value) {
     if (!smallEnough(value, kMaxQuotedNesting)) {
         if (value.is_array()) return "an array of " + std::to_string(value.size()) + " items";

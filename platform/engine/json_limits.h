@@ -35,6 +35,10 @@ std::string quoteJson(const nlohmann::json& value);
 // a UTF-8 sequence.
 std::string quoteText(std::string_view text);
 
+// The library's message for a JSON error without its tag ("[json.exception...] "),
+// the text it quotes from the file ("last read: '...'") cut short.
+std::string jsonErrorText(const nlohmann::json::exception& error);
+
 // An entity path cut to kMaxQuotedPathLength characters, keeping its end (the
 // entity itself) after a leading "...".
 inline constexpr std::size_t kMaxQuotedPathLength = 160;

@@ -92,7 +92,7 @@ private:
         try {
             return json::parse(text);
         } catch (const json::exception& e) {
-            DataLocation{file(), {}, {}, {}}.fail(std::string("malformed JSON: ") + e.what());
+            DataLocation{file(), {}, {}, {}}.fail("malformed JSON: " + jsonErrorText(e));
         }
     }
 

@@ -228,7 +228,7 @@ private:
         try {
             doc = json::parse(read.text);
         } catch (const json::exception& e) {
-            DataLocation{file, {}, {}, {}}.fail(std::string("malformed JSON: ") + e.what());
+            DataLocation{file, {}, {}, {}}.fail("malformed JSON: " + jsonErrorText(e));
         }
         if (!doc.is_object()) DataLocation{file, {}, {}, {}}.fail("the file must hold an object");
         return doc;

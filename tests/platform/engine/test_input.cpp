@@ -193,6 +193,9 @@ TEST(ScriptedInputLimits, DeepNestingIsRefusedAndLongValuesAreCutInMessages) {
          "scripts/bad.json: event 0: field \"press\": must be a non-empty string, not [\"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx..."},
         {"[{\"t\": 1, \"press\": \"A\", \"" + longName + "\": 1}]",
          "scripts/bad.json: event 0: field \"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx...\": unknown field"},
+        {"[{\"t\": 1, \"press\": \"" + longName,
+         "scripts/bad.json: not valid JSON: parse error at line 1, column 20021: syntax error while parsing value - "
+         "invalid string: missing closing quote; last read: '\"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx...'"},
     };
     for (const Case& c : cases) {
         try {
