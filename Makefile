@@ -8,7 +8,7 @@ JOBS           ?= $(shell nproc)
 PLAY_SCRIPT    ?= scenes/scripts/default.json
 PLAY_ARGS      ?=
 FUZZ_DIR       ?= build-fuzz
-FUZZ_RUNS      ?= 2000
+FUZZ_RUNS      ?= 10000
 FUZZ_SECONDS   ?= 60
 
 PACKAGES := cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev \

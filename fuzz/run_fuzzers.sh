@@ -1,16 +1,18 @@
 #!/bin/sh
 # Runs the fuzz targets built in BUILD_DIR (see fuzz/CMakeLists.txt).
-#   run_fuzzers.sh BUILD_DIR check      every target: its reproducers once each, then RUNS runs from its corpus
+#   run_fuzzers.sh BUILD_DIR check      every target: its reproducers once each, then RUNS runs from its seeds
 #   run_fuzzers.sh BUILD_DIR long SECS  every target at once for SECS seconds, keeping what it finds
-# The corpus of a target is its seeds under fuzz/corpus/, the project's own files
-# of its kind and, for the services, the embedded defaults; it grows in
-# BUILD_DIR/corpus/. A crash stops the run and leaves its input in BUILD_DIR/crashes/.
+# The seeds of a target are its files under fuzz/corpus/, the project's own files
+# of its kind and, for the services, the embedded defaults. A check starts from
+# the seeds alone each time (BUILD_DIR/seeds/), so that it takes the same time
+# on every run; a long run grows BUILD_DIR/corpus/. A crash stops the run and
+# leaves its input in BUILD_DIR/crashes/.
 set -eu
 build=$1
 mode=$2
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$here")
-runs=${RUNS:-2000}
+runs=${RUNS:-10000}
 targets="scene_file item_records build_list settings_store input_script services_config remote_server"
 
 # The project's own files each target starts from.
@@ -31,12 +33,18 @@ runs_of() {
   esac
 }
 
+# Puts the seeds of target $1 into folder $2.
 prepare() {
-  corpus=$build/corpus/$1
+  corpus=$2
   mkdir -p "$corpus" "$build/crashes/$1"
   [ -d "$here/corpus/$1" ] && cp "$here/corpus/$1"/* "$corpus/"
   for file in $(seeds "$1"); do cp "$file" "$corpus/seed_$(basename "$file")"; done
   case $1 in services_config|remote_server) "$build/fuzz/fuzz_$1" --write-seed="$corpus" ;; esac
+}
+
+# What a failed run reports, without the whole stack.
+summary() {
+  grep -E "^(==[0-9]+==ERROR|SUMMARY|.*runtime error|Running:|artifact_prefix|Test unit written)" "$1" | head -n 12
 }
 
 flags() {
@@ -45,32 +53,33 @@ flags() {
 
 check() {
   target=$1
-  prepare "$target"
+  rm -rf "$build/seeds/$target"
+  prepare "$target" "$build/seeds/$target"
   reproducers=$(ls "$here/regressions/$target"/* 2>/dev/null || true)
   log=$build/fuzz-$target.log
   if [ -n "$reproducers" ]; then
     # shellcheck disable=SC2086
     if ! "$build/fuzz/fuzz_$target" $(flags "$target") $reproducers >"$log" 2>&1; then
-      echo "fuzz_$target: a reproducer under fuzz/regressions/$target fails again:"; tail -n 40 "$log"; return 1
+      echo "fuzz_$target: a reproducer under fuzz/regressions/$target fails again (log: $log):"; summary "$log"; return 1
     fi
   fi
   # shellcheck disable=SC2086
-  if ! "$build/fuzz/fuzz_$target" $(flags "$target") -seed=1 -runs="$(runs_of "$target")" "$build/corpus/$target" >"$log" 2>&1; then
-    echo "fuzz_$target: crashed; the input is in $build/crashes/$target/"; tail -n 40 "$log"; return 1
+  if ! "$build/fuzz/fuzz_$target" $(flags "$target") -seed=1 -runs="$(runs_of "$target")" "$build/seeds/$target" >"$log" 2>&1; then
+    echo "fuzz_$target: crashed; the input is in $build/crashes/$target/ (log: $log)"; summary "$log"; return 1
   fi
   echo "fuzz_$target: $(grep -E '^stat::number_of_executed_units' "$log" | awk '{print $2}') runs, nothing found"
 }
 
 long() {
   target=$1
-  prepare "$target"
+  prepare "$target" "$build/corpus/$target"
   log=$build/fuzz-$target.log
   # shellcheck disable=SC2086
   if "$build/fuzz/fuzz_$target" $(flags "$target") -max_total_time="$2" -timeout=30 -rss_limit_mb=4096 \
        "$build/corpus/$target" >"$log" 2>&1; then
     echo "fuzz_$target: $(grep -E '^stat::number_of_executed_units' "$log" | awk '{print $2}') runs in $2 s, nothing found"
   else
-    echo "fuzz_$target: crashed; the input is in $build/crashes/$target/"; tail -n 40 "$log"; return 1
+    echo "fuzz_$target: crashed; the input is in $build/crashes/$target/ (log: $log)"; summary "$log"; return 1
   fi
 }
 
