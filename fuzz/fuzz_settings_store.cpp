@@ -13,13 +13,27 @@
 
 namespace {
 
-// A folder of its own per process; in memory where the system offers it, since every save flushes.
-const std::filesystem::path& folder() {
-    static const std::filesystem::path made = [] {
+// A folder of its own per process, removed at exit; in memory where the
+// system offers it, since every save flushes.
+class Folder {
+public:
+    Folder() {
         const std::filesystem::path base = std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
-        return base / ("dorka-fuzz-settings-" + std::to_string(::getpid()));
-    }();
-    return made;
+        path_ = base / ("dorka-fuzz-settings-" + std::to_string(::getpid()));
+    }
+    ~Folder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+const std::filesystem::path& folder() {
+    static const Folder made;
+    return made.path();
 }
 
 }  // namespace
@@ -30,6 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto file = folder() / "settings.json";
     std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     engine::Log log;
+    log.setEchoToStderr(false);
     engine::SettingsStore store(file, log);
     // A file read whole is written back whole.
     if (std::filesystem::exists(file) && !store.save()) __builtin_trap();
