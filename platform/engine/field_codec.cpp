@@ -1,7 +1,5 @@
 #include "field_codec.h"
 
-#include <charconv>
-
 #include "engine/entity.h"
 
 namespace engine {
@@ -18,12 +16,6 @@ std::string jsonTypeName(const nlohmann::json& value) {
         case nlohmann::json::value_t::object: return "an object";
         default: return "something else";
     }
-}
-
-std::string numberText(double value) {
-    char text[32];
-    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
-    return std::string(text, end);
 }
 
 namespace {

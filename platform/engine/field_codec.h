@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/json_limits.h"
 #include "engine/math.h"
 #include "engine/ref.h"
 #include "engine/scene_data_error.h"
@@ -73,8 +74,6 @@ template <class T>
     ctx.fail("the number " + number + " is out of range (" + std::to_string(std::numeric_limits<T>::min()) + " to " +
              std::to_string(std::numeric_limits<T>::max()) + ")");
 }
-
-std::string numberText(double value);
 
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {

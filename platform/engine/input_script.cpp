@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <limits>
 #include <cmath>
 
@@ -39,12 +38,6 @@ std::string actionList() {
 }
 
 bool fitsFloat(double value) { return std::isfinite(value) && std::fabs(value) <= std::numeric_limits<float>::max(); }
-
-std::string secondsText(double seconds) {
-    char text[32];
-    const auto end = std::to_chars(text, text + sizeof text, seconds).ptr;
-    return std::string(text, end);
-}
 
 // Reads one event object; every failure names the event and the field.
 class EventReader {
@@ -225,7 +218,7 @@ void ScriptedInput::apply(const Event& event, Input& input, ClickSink& clicks) {
                    [&](const Click& click) { clicks.click(click.path); },
                    [&](const Note& note) {
                        if (log_ == nullptr) return;
-                       log_->debug("Input script note at t=" + secondsText(event.time) + ": " + note.text);
+                       log_->debug("Input script note at t=" + numberText(event.time) + ": " + note.text);
                    },
                },
                event.action);

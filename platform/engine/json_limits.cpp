@@ -1,6 +1,7 @@
 #include "json_limits.h"
 
 #include <algorithm>
+#include <charconv>
 
 namespace engine {
 
@@ -48,6 +49,12 @@ bool smallEnough(const nlohmann::json& value, std::size_t levelsLeft) {
     return true;
 }
 }  // namespace
+
+std::string numberText(double value) {
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+    return std::string(text, end);
+}
 
 std::string quoteText(std::string_view text) {
     if (text.size() <= kMaxQuotedLength) return std::string(text);

@@ -31,6 +31,9 @@ std::optional<std::string> nestingProblem(std::string_view text);
 // and size only.
 std::string quoteJson(const nlohmann::json& value);
 
+// The shortest text that reads back as `value` ("1e+10", "0.5").
+std::string numberText(double value);
+
 // `text` cut to kMaxQuotedLength characters ("..." marks a cut), never inside
 // a UTF-8 sequence.
 std::string quoteText(std::string_view text);

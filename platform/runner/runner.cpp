@@ -1,8 +1,6 @@
 #include "runner.h"
 
-#include <charconv>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <iomanip>
 #include <ostream>
@@ -11,6 +9,7 @@
 
 #include "engine/device.h"
 #include "engine/input_script.h"
+#include "engine/json_limits.h"
 #include "engine/world.h"
 #include "physics/physics.h"
 #include "presentation/presentation_system.h"
@@ -36,12 +35,6 @@ std::string stamp(double seconds) {
     return text.str();
 }
 
-std::string secondsText(double seconds) {
-    char text[32];
-    const auto end = std::to_chars(text, text + sizeof text, seconds).ptr;
-    return std::string(text, end);
-}
-
 double playLength(const PlayOptions& options, const engine::ScriptedInput* script) {
     if (options.seconds > 0) return options.seconds;
     return script ? script->lastEventTime() + 1.0 : 10.0;
@@ -61,7 +54,7 @@ int play(const PlayOptions& options, std::ostream& out, std::ostream& err) {
         return 2;
     }
     if (!(options.seconds >= 0 && options.seconds <= kLongestSession)) {
-        err << "dorka: --seconds takes a number from 0 to " << secondsText(kLongestSession)
+        err << "dorka: --seconds takes a number from 0 to " << engine::numberText(kLongestSession)
             << " (0: until a second after the script's last event)\n";
         return 2;
     }
@@ -77,8 +70,8 @@ int play(const PlayOptions& options, std::ostream& out, std::ostream& err) {
 
     const double length = playLength(options, script.get());
     if (length > kLongestSession) {
-        err << "dorka: the script's last event at " << secondsText(script->lastEventTime()) << " s lies past the longest session ("
-            << secondsText(kLongestSession) << " s); give --seconds to cut it\n";
+        err << "dorka: the script's last event at " << engine::numberText(script->lastEventTime()) << " s lies past the longest session ("
+            << engine::numberText(kLongestSession) << " s); give --seconds to cut it\n";
         return 2;
     }
     if (const auto listFile = options.sceneFolder / "build.json"; !std::filesystem::exists(listFile)) {
