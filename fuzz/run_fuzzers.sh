@@ -44,7 +44,7 @@ prepare() {
 
 # What a failed run reports, without the whole stack.
 summary() {
-  grep -E "^(==[0-9]+==ERROR|SUMMARY|.*runtime error|Running:|artifact_prefix|Test unit written)" "$1" | head -n 12
+  grep -aE "^(==[0-9]+==ERROR|SUMMARY|.*runtime error|Running:|artifact_prefix|Test unit written)" "$1" | head -n 12
 }
 
 flags() {
@@ -56,7 +56,7 @@ check() {
   rm -rf "$build/seeds/$target"
   prepare "$target" "$build/seeds/$target"
   reproducers=$(ls "$here/regressions/$target"/* 2>/dev/null || true)
-  log=$build/fuzz-$target.log
+  log=$build/fuzz-check-$target.log
   if [ -n "$reproducers" ]; then
     # shellcheck disable=SC2086
     if ! "$build/fuzz/fuzz_$target" $(flags "$target") $reproducers >"$log" 2>&1; then
@@ -67,17 +67,17 @@ check() {
   if ! "$build/fuzz/fuzz_$target" $(flags "$target") -seed=1 -runs="$(runs_of "$target")" "$build/seeds/$target" >"$log" 2>&1; then
     echo "fuzz_$target: crashed; the input is in $build/crashes/$target/ (log: $log)"; summary "$log"; return 1
   fi
-  echo "fuzz_$target: $(grep -E '^stat::number_of_executed_units' "$log" | awk '{print $2}') runs, nothing found"
+  echo "fuzz_$target: $(grep -aE '^stat::number_of_executed_units' "$log" | awk '{print $2}') runs, nothing found"
 }
 
 long() {
   target=$1
   prepare "$target" "$build/corpus/$target"
-  log=$build/fuzz-$target.log
+  log=$build/fuzz-long-$target.log
   # shellcheck disable=SC2086
   if "$build/fuzz/fuzz_$target" $(flags "$target") -max_total_time="$2" -timeout=30 -rss_limit_mb=4096 \
        "$build/corpus/$target" >"$log" 2>&1; then
-    echo "fuzz_$target: $(grep -E '^stat::number_of_executed_units' "$log" | awk '{print $2}') runs in $2 s, nothing found"
+    echo "fuzz_$target: $(grep -aE '^stat::number_of_executed_units' "$log" | awk '{print $2}') runs in $2 s, nothing found"
   else
     echo "fuzz_$target: crashed; the input is in $build/crashes/$target/ (log: $log)"; summary "$log"; return 1
   fi
