@@ -7,14 +7,18 @@ THREAD_DIR     ?= build-thread
 JOBS           ?= $(shell nproc)
 PLAY_SCRIPT    ?= scenes/scripts/default.json
 PLAY_ARGS      ?=
+FUZZ_DIR       ?= build-fuzz
+FUZZ_RUNS      ?= 10000
+FUZZ_SECONDS   ?= 60
 
 PACKAGES := cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
-            libglm-dev nlohmann-json3-dev libpugixml-dev libbullet-dev librecast-dev libcli11-dev
+            libglm-dev nlohmann-json3-dev libpugixml-dev libbullet-dev librecast-dev libcli11-dev \
+            clang
 
 WERROR := $(if $(CI),ON,OFF)
 SUDO   := $(if $(filter 0,$(shell id -u)),,sudo)
 
-.PHONY: deps configure build play test test-sanitize test-thread bench clean
+.PHONY: deps configure build play test test-sanitize test-thread fuzz-build test-fuzz fuzz bench clean
 
 deps:
 	@missing=""; for p in $(PACKAGES); do \
@@ -38,7 +42,7 @@ play: build
 
 test: build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
-	$(MAKE) --no-print-directory test-sanitize test-thread
+	$(MAKE) --no-print-directory test-sanitize test-thread test-fuzz
 
 # The same tests once more under AddressSanitizer and UndefinedBehaviorSanitizer.
 test-sanitize: deps
@@ -54,8 +58,23 @@ test-thread: deps
 	cmake --build $(THREAD_DIR) -j $(JOBS) --target thread_tests
 	ctest --test-dir $(THREAD_DIR) --output-on-failure -j $(JOBS) -L threads
 
+# The fuzz targets (fuzz/), in a clang build of their own under AddressSanitizer
+# and UndefinedBehaviorSanitizer; only the libraries they link are built.
+fuzz-build: deps
+	cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DDORKA_WERROR=$(WERROR) -DDORKA_TESTS=OFF -DDORKA_BENCH=OFF -DDORKA_FUZZ=ON "-DDORKA_SANITIZE=address,undefined"
+	cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzzers
+
+# Every fuzz target: the reproducers of the crashes found so far, then FUZZ_RUNS runs from its corpus.
+test-fuzz: fuzz-build
+	RUNS=$(FUZZ_RUNS) fuzz/run_fuzzers.sh $(FUZZ_DIR) check
+
+# Every fuzz target at once for FUZZ_SECONDS seconds (`make fuzz FUZZ_SECONDS=600`).
+fuzz: fuzz-build
+	fuzz/run_fuzzers.sh $(FUZZ_DIR) long $(FUZZ_SECONDS)
+
 bench: build
 	@for b in $(BUILD_DIR)/bench/*/bench_*; do [ -x "$$b" ] && echo "== $$b" && "$$b"; done
 
 clean:
-	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(THREAD_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(THREAD_DIR) $(FUZZ_DIR)

@@ -15,7 +15,7 @@ void engine::FieldCodec<AdmobId>::read(const nlohmann::json& j, AdmobId& out, co
         {"ADMOB_AppOpen_AD_ID", &AdmobId::ADMOB_AppOpen_AD_ID},
     }};
     for (const auto& [key, value] : j.items()) {
-        const auto* member = std::find_if(members.begin(), members.end(), [&](const auto& m) { return key == m.first; });
+        const auto* member = std::find_if(members.begin(), members.end(), [&name = key](const auto& m) { return name == m.first; });
         const LoadContext at{ctx.location.withField(ctx.location.field + "." + key), ctx.world, ctx.entities,
                              ctx.deferred};
         if (member == members.end())

@@ -1,28 +1,28 @@
 #include "build_list.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
+#include "engine/json_limits.h"
 #include "engine/scene_data_error.h"
+#include "engine/whole_file.h"
 
 namespace engine {
 
 BuildList BuildList::fromFile(const std::filesystem::path& path) {
-    std::ifstream in(path);
-    if (!in) throw SceneDataError(path.string() + ": cannot read the build list");
-    std::ostringstream text;
-    text << in.rdbuf();
-    return fromText(text.str(), path.string());
+    const WholeFile file = readWholeFile(path);
+    if (file.problem == FileProblem::Folder) throw SceneDataError(path.string() + ": is a folder, not a build list");
+    if (file.problem != FileProblem::None) throw SceneDataError(path.string() + ": cannot read the build list");
+    return fromText(file.text, path.string());
 }
 
 BuildList BuildList::fromText(const std::string& text, const std::string& nameForErrors) {
     DataLocation where{nameForErrors, {}, {}, {}};
+    if (const auto problem = nestingProblem(text)) where.fail(*problem);
     nlohmann::json doc;
     try {
         doc = nlohmann::json::parse(text);
     } catch (const nlohmann::json::exception& e) {
-        where.fail(std::string("malformed JSON: ") + e.what());
+        where.fail("malformed JSON: " + jsonErrorText(e));
     }
     if (!doc.is_object()) where.fail("expected an object with \"scenes\"");
     BuildList list;
@@ -41,7 +41,7 @@ BuildList BuildList::fromText(const std::string& text, const std::string& nameFo
         if (!inherited.is_array()) at.fail("expected an array of layer names");
         for (const auto& l : inherited) {
             const auto number = l.is_string() ? list.layer(l.get<std::string>()) : std::nullopt;
-            if (!number) at.fail("expected names of layers listed in \"layers\", got " + l.dump());
+            if (!number) at.fail("expected names of layers listed in \"layers\", got " + quoteJson(l));
             list.inherited_ |= 1u << *number;
         }
     }
@@ -51,7 +51,7 @@ BuildList BuildList::fromText(const std::string& text, const std::string& nameFo
             where.withField("scenes").fail("each scene needs a text \"name\" and \"file\"");
         const std::string file = s["file"].get<std::string>();
         if (file.find("..") != std::string::npos || std::filesystem::path(file).is_absolute())
-            where.withField("scenes").fail("scene files lie inside the scene folder: '" + file + "'");
+            where.withField("scenes").fail("scene files lie inside the scene folder: '" + quoteText(file) + "'");
         list.add(s["name"].get<std::string>(), file);
     }
     return list;

@@ -50,8 +50,9 @@ void FieldCodec<Color>::read(const nlohmann::json& j, Color& out, const LoadCont
     float parts[4] = {1, 1, 1, 1};
     for (std::size_t i = 0; i < j.size(); ++i) {
         if (!j[i].is_number()) ctx.fail("expected colour parts as numbers");
-        parts[i] = j[i].get<float>();
-        if (!(parts[i] >= 0.0f && parts[i] <= 1.0f)) ctx.fail("colour parts lie from 0 to 1");
+        const double part = j[i].get<double>();
+        if (!(part >= 0.0 && part <= 1.0)) ctx.fail("colour parts lie from 0 to 1");
+        parts[i] = static_cast<float>(part);
     }
     out = {parts[0], parts[1], parts[2], parts[3]};
 }

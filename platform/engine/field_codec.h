@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/json_limits.h"
 #include "engine/math.h"
 #include "engine/ref.h"
 #include "engine/scene_data_error.h"
@@ -66,21 +67,41 @@ struct FieldCodec<bool> {
     }
 };
 
+// Whole numbers of type T lie from its smallest to its largest value; the
+// range goes into the message when a number falls outside it.
+template <class T>
+[[noreturn]] void failOutOfRange(const std::string& number, const LoadContext& ctx) {
+    ctx.fail("the number " + number + " is out of range (" + std::to_string(std::numeric_limits<T>::min()) + " to " +
+             std::to_string(std::numeric_limits<T>::max()) + ")");
+}
+
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
     static void read(const nlohmann::json& j, T& out, const LoadContext& ctx) {
-        if (!j.is_number_integer()) {
-            if (j.is_number_float() && std::trunc(j.get<double>()) == j.get<double>()) {
-                out = static_cast<T>(j.get<double>());
-                return;
-            }
-            ctx.fail("expected a whole number, got " + jsonTypeName(j));
-        }
-        const auto wide = j.get<long long>();
-        if (wide < static_cast<long long>(std::numeric_limits<T>::min()) ||
-            wide > static_cast<long long>(std::numeric_limits<T>::max()))
-            ctx.fail("the number " + std::to_string(wide) + " is out of range");
-        out = static_cast<T>(wide);
+        if (j.is_number_unsigned()) return readUnsigned(j.get<unsigned long long>(), out, ctx);
+        if (j.is_number_integer()) return readSigned(j.get<long long>(), out, ctx);
+        if (j.is_number_float() && std::trunc(j.get<double>()) == j.get<double>()) return readWholeFloat(j.get<double>(), out, ctx);
+        ctx.fail("expected a whole number, got " + jsonTypeName(j));
+    }
+
+private:
+    static void readUnsigned(unsigned long long value, T& out, const LoadContext& ctx) {
+        if (value > static_cast<unsigned long long>(std::numeric_limits<T>::max())) failOutOfRange<T>(std::to_string(value), ctx);
+        out = static_cast<T>(value);
+    }
+    static void readSigned(long long value, T& out, const LoadContext& ctx) {
+        if (value < 0 && !std::is_signed_v<T>) failOutOfRange<T>(std::to_string(value), ctx);
+        if (value >= 0) return readUnsigned(static_cast<unsigned long long>(value), out, ctx);
+        if (value < static_cast<long long>(std::numeric_limits<T>::min())) failOutOfRange<T>(std::to_string(value), ctx);
+        out = static_cast<T>(value);
+    }
+    // Both bounds are exact as doubles: the smallest value is 0 or a power of
+    // two, and so is one past the largest.
+    static void readWholeFloat(double value, T& out, const LoadContext& ctx) {
+        constexpr double lowest = static_cast<double>(std::numeric_limits<T>::min());
+        constexpr double pastLargest = (static_cast<double>(std::numeric_limits<T>::max() / 2) + 1.0) * 2.0;
+        if (!(value >= lowest && value < pastLargest)) failOutOfRange<T>(numberText(value), ctx);
+        out = static_cast<T>(value);
     }
 };
 
@@ -90,6 +111,9 @@ struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
         if (!j.is_number()) ctx.fail("expected a number, got " + jsonTypeName(j));
         const double value = j.get<double>();
         if (!std::isfinite(value)) ctx.fail("expected a finite number");
+        if (std::fabs(value) > static_cast<double>(std::numeric_limits<T>::max()))
+            ctx.fail("the number " + numberText(value) + " is out of range (a finite number of at most " +
+                     numberText(static_cast<double>(std::numeric_limits<T>::max())) + " in size)");
         out = static_cast<T>(value);
     }
 };
@@ -109,8 +133,10 @@ void readFloats(const nlohmann::json& j, float* out, const LoadContext& ctx) {
         ctx.fail("expected an array of " + std::to_string(N) + " numbers, got " + jsonTypeName(j));
     for (int i = 0; i < N; ++i) {
         if (!j[i].is_number()) ctx.fail("expected an array of numbers, item " + std::to_string(i) + " is " + jsonTypeName(j[i]));
-        out[i] = j[i].get<float>();
-        if (!std::isfinite(out[i])) ctx.fail("expected finite numbers");
+        // A float holds less than a double: 1e39 is as infinite here as 1e999.
+        const double value = j[i].get<double>();
+        if (!std::isfinite(value) || std::fabs(value) > std::numeric_limits<float>::max()) ctx.fail("expected finite numbers");
+        out[i] = static_cast<float>(value);
     }
 }
 

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <limits>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
+
+#include "engine/json_limits.h"
+#include "engine/whole_file.h"
 
 namespace engine {
 
@@ -23,7 +23,7 @@ std::string describe(const std::string& file, std::optional<std::size_t> event, 
                      const std::string& problem) {
     std::string text = file + ": ";
     if (event) text += "event " + std::to_string(*event) + ": ";
-    if (!field.empty()) text += "field \"" + field + "\": ";
+    if (!field.empty()) text += "field \"" + quoteText(field) + "\": ";
     return text + problem;
 }
 
@@ -38,12 +38,6 @@ std::string actionList() {
 }
 
 bool fitsFloat(double value) { return std::isfinite(value) && std::fabs(value) <= std::numeric_limits<float>::max(); }
-
-std::string secondsText(double seconds) {
-    char text[32];
-    const auto end = std::to_chars(text, text + sizeof text, seconds).ptr;
-    return std::string(text, end);
-}
 
 // Reads one event object; every failure names the event and the field.
 class EventReader {
@@ -67,7 +61,7 @@ private:
     double number(const std::string& field) const {
         const auto found = event_.find(field);
         if (found == event_.end()) fail(field, "missing");
-        if (!found->is_number()) fail(field, "must be a number, not " + found->dump());
+        if (!found->is_number()) fail(field, "must be a number, not " + quoteJson(*found));
         const double value = found->get<double>();
         if (!std::isfinite(value)) fail(field, "must be a finite number");
         return value;
@@ -102,7 +96,7 @@ private:
     std::string text(const std::string& field, bool mayBeEmpty = false) const {
         const json& value = event_.at(field);
         if (!value.is_string() || (!mayBeEmpty && value.get_ref<const std::string&>().empty()))
-            fail(field, std::string("must be a ") + (mayBeEmpty ? "" : "non-empty ") + "string, not " + value.dump());
+            fail(field, std::string("must be a ") + (mayBeEmpty ? "" : "non-empty ") + "string, not " + quoteJson(value));
         return value.get<std::string>();
     }
 
@@ -114,7 +108,7 @@ private:
 
     std::string keyName() const {
         std::string key = text("key");
-        if (!Input::isKnownKey(key)) fail("key", "unknown key name \"" + key + "\"");
+        if (!Input::isKnownKey(key)) fail("key", "unknown key name " + quoteJson(key));
         return key;
     }
 
@@ -122,14 +116,14 @@ private:
         const json& position = event_.at("pointer");
         const bool shaped = position.is_array() && position.size() == 2 && position[0].is_number() &&
                             position[1].is_number();
-        if (!shaped) fail("pointer", "must be an array of two numbers [x, y], not " + position.dump());
+        if (!shaped) fail("pointer", "must be an array of two numbers [x, y], not " + quoteJson(position));
         const double x = position[0].get<double>();
         const double y = position[1].get<double>();
         if (!fitsFloat(x) || !fitsFloat(y)) fail("pointer", "must hold finite numbers");
         const glm::vec2 at{static_cast<float>(x), static_cast<float>(y)};
         std::optional<bool> down;
         if (const auto found = event_.find("down"); found != event_.end()) {
-            if (!found->is_boolean()) fail("down", "must be true or false, not " + found->dump());
+            if (!found->is_boolean()) fail("down", "must be true or false, not " + quoteJson(*found));
             down = found->get<bool>();
         }
         return {at, down};
@@ -151,10 +145,6 @@ private:
     const std::string& file_;
 };
 
-std::string_view withoutLibraryTag(std::string_view message) {
-    const auto end = message.find("] ");
-    return end == std::string_view::npos ? message : message.substr(end + 2);
-}
 
 template <typename... Handlers>
 struct Overloaded : Handlers... {
@@ -178,21 +168,20 @@ ScriptedInput::ScriptedInput(std::vector<Event> events) : events_(std::move(even
 }
 
 ScriptedInput ScriptedInput::fromFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw ScriptError(path.string(), std::nullopt, "", "cannot open the input script");
-    std::stringstream text;
-    text << in.rdbuf();
-    if (in.bad()) throw ScriptError(path.string(), std::nullopt, "", "cannot read the input script");
-    return fromText(text.str(), path.string());
+    const WholeFile file = readWholeFile(path);
+    if (file.problem == FileProblem::Folder) throw ScriptError(path.string(), std::nullopt, "", "is a folder, not an input script");
+    if (file.problem != FileProblem::None) throw ScriptError(path.string(), std::nullopt, "", "cannot open the input script");
+    return fromText(file.text, path.string());
 }
 
 ScriptedInput ScriptedInput::fromText(std::string_view text, std::string nameForErrors) {
+    if (const auto problem = nestingProblem(text)) throw ScriptError(nameForErrors, std::nullopt, "", *problem);
     json document;
     try {
         document = json::parse(text);
     } catch (const json::exception& error) {
         throw ScriptError(nameForErrors, std::nullopt, "",
-                          "not valid JSON: " + std::string(withoutLibraryTag(error.what())));
+                          "not valid JSON: " + jsonErrorText(error));
     }
     if (!document.is_array())
         throw ScriptError(nameForErrors, std::nullopt, "", "the script must be a JSON array of events");
@@ -229,7 +218,7 @@ void ScriptedInput::apply(const Event& event, Input& input, ClickSink& clicks) {
                    [&](const Click& click) { clicks.click(click.path); },
                    [&](const Note& note) {
                        if (log_ == nullptr) return;
-                       log_->debug("Input script note at t=" + secondsText(event.time) + ": " + note.text);
+                       log_->debug("Input script note at t=" + numberText(event.time) + ": " + note.text);
                    },
                },
                event.action);

@@ -9,6 +9,7 @@
 #include "engine/entity.h"
 #include "engine/field_codec.h"
 #include "engine/internal/scene_pieces.h"
+#include "engine/json_limits.h"
 #include "engine/world.h"
 
 namespace engine {
@@ -62,7 +63,7 @@ public:
     std::shared_ptr<Entity> runCopy(const Entity& original) {
         const json& node = *source_->nodes.at(first_);
         const std::string copied = "copy of '" + original.path() + "'";
-        auto root = buildEntity(node, nullptr, Place{copied, Place::kAlone}, fileOf(node, file()));
+        auto root = buildEntity(node, nullptr, Place{copied, Place::kAlone}, fileOf(node, file()), 1);
         for (auto& work : deferred_) work();
         return root;
     }
@@ -81,7 +82,7 @@ public:
         const json& list = doc["entities"];
         if (!list.is_array()) where.withField("entities").fail("expected an array, got " + jsonTypeName(list));
         scene->reserveRoots(list.size());
-        for (std::size_t i = 0; i < list.size(); ++i) scene->addRoot(buildEntity(list[i], nullptr, Place{"entities", i}, file()));
+        for (std::size_t i = 0; i < list.size(); ++i) scene->addRoot(buildEntity(list[i], nullptr, Place{"entities", i}, file(), 1));
         for (auto& work : deferred_) work();
         return scene;
     }
@@ -99,28 +100,32 @@ private:
     };
 
     json parse(const std::string& text) const {
+        if (const auto problem = nestingProblem(text)) DataLocation{file(), {}, {}, {}}.fail(*problem);
         try {
             return json::parse(text);
         } catch (const json::exception& e) {
-            DataLocation{file(), {}, {}, {}}.fail(std::string("malformed JSON: ") + e.what());
+            DataLocation{file(), {}, {}, {}}.fail("malformed JSON: " + jsonErrorText(e));
         }
     }
 
-    // `file` names the file the parent's description was written in.
-    std::shared_ptr<Entity> buildEntity(const json& data, Entity* parent, const Place& place, const std::string& file) {
+    // `file` names the file the parent's description was written in; `depth`
+    // is the entity's level (a root is level 1).
+    std::shared_ptr<Entity> buildEntity(const json& data, Entity* parent, const Place& place, const std::string& file,
+                                        std::size_t depth) {
         // One context for the whole description: the fields below only move its field and component.
         LoadContext ctx = context(DataLocation{fileOf(data, file), {}, {}, {}});
         const DataLocation& where = ctx.location;
+        if (depth > kMaxEntityDepth) DataLocation{where.file, place.describe(), {}, {}}.fail(entityDepthProblem());
         if (!data.is_object()) DataLocation{where.file, place.describe(), {}, {}}.fail("expected an object, got " + jsonTypeName(data));
         const auto named = data.find("name");
         if (named == data.end() || !named->is_string())
             DataLocation{where.file, place.describe(), {}, "name"}.fail("every entity needs a text name");
         const std::string& name = named->get_ref<const std::string&>();
-        ctx.location.entity = name;
         const std::string entityFile = where.file;
 
         auto entity = std::make_shared<Entity>(world_, name);
         entity->parent_ = parent;
+        ctx.location.entity = entity->path();  // names are not unique; the path tells which entity
         record(*entity, data, where);
         const json* components = nullptr;
         const json* children = nullptr;
@@ -143,9 +148,9 @@ private:
         if (children) {
             if (!children->is_array()) where.withField("children").fail("expected an array, got " + jsonTypeName(*children));
             entity->children_.reserve(children->size());
-            const std::string list = name + "/children";
+            const std::string list = ctx.location.entity + "/children";
             for (std::size_t i = 0; i < children->size(); ++i)
-                entity->children_.push_back(buildEntity((*children)[i], entity.get(), Place{list, i}, entityFile));
+                entity->children_.push_back(buildEntity((*children)[i], entity.get(), Place{list, i}, entityFile, depth + 1));
         }
         return entity;
     }
@@ -189,7 +194,7 @@ private:
             entity.layer_ = *layer;
             return;
         }
-        if (!value.is_number_integer() || value.get<int>() < 0 || value.get<int>() > 31)
+        if (!value.is_number_integer() || value.get<long long>() < 0 || value.get<long long>() > 31)
             where.fail("expected a layer name or a number from 0 to 31");
         entity.layer_ = value.get<int>();
     }

@@ -1,12 +1,15 @@
 #include "scene_data_error.h"
 
+#include "engine/json_limits.h"
+
 namespace engine {
 
 std::string DataLocation::describe() const {
     std::string text = file.empty() ? std::string("scene data") : file;
-    if (!entity.empty()) text += ": entity '" + entity + "'";
-    if (!component.empty()) text += ", component '" + component + "'";
-    if (!field.empty()) text += ", field '" + field + "'";
+    // Names come from the file: cut, so that a long one cannot flood the message.
+    if (!entity.empty()) text += ": entity '" + quotePath(entity) + "'";
+    if (!component.empty()) text += ", component '" + quoteText(component) + "'";
+    if (!field.empty()) text += ", field '" + quoteText(field) + "'";
     return text;
 }
 

@@ -2,15 +2,15 @@
 
 #include <algorithm>
 #include <array>
-#include <fstream>
-#include <sstream>
 #include <string_view>
 #include <vector>
 
 #include "engine/build_list.h"
 #include "engine/field_codec.h"
+#include "engine/json_limits.h"
 #include "engine/scene_data_error.h"
 #include "engine/type_registry.h"
+#include "engine/whole_file.h"
 
 namespace engine {
 
@@ -42,18 +42,20 @@ private:
     void expandScene(json& doc, const std::string& file) {
         if (!doc.is_object()) return;
         if (doc.contains("variantOf")) return expandVariant(doc, file);
-        if (auto list = doc.find("entities"); list != doc.end() && list->is_array()) expandList(*list, file, "entities");
+        if (auto list = doc.find("entities"); list != doc.end() && list->is_array()) expandList(*list, file, "entities", 1);
     }
 
     // ------------------------------------------------------------ pieces
 
-    void expandList(json& list, const std::string& file, const std::string& owner) {
+    // `depth` is the level of the entities of `list` (roots are level 1).
+    void expandList(json& list, const std::string& file, const std::string& owner, std::size_t depth) {
+        if (depth > kMaxEntityDepth && !list.empty()) DataLocation{file, owner, {}, {}}.fail(entityDepthProblem());
         const bool splices = std::any_of(list.begin(), list.end(), [](const json& item) { return isInclude(item); });
         if (splices) {
             json out = json::array();
             for (std::size_t i = 0; i < list.size(); ++i) {
                 json& item = list[i];
-                if (isInclude(item)) splicePiece(item, DataLocation{file, owner + "[" + std::to_string(i) + "]", {}, "include"}, out);
+                if (isInclude(item)) splicePiece(item, DataLocation{file, owner + "[" + std::to_string(i) + "]", {}, "include"}, depth, out);
                 else out.push_back(std::move(item));
             }
             list = std::move(out);
@@ -63,14 +65,21 @@ private:
             auto children = item.find("children");
             if (children == item.end() || !children->is_array()) continue;
             auto name = item.find("name");
-            const std::string prefix = name != item.end() && name->is_string() ? name->get<std::string>() : owner;
-            expandList(*children, file, prefix + "/children");
+            if (name == item.end() || !name->is_string()) continue;  // the builder reports it
+            expandList(*children, file, childrenOf(owner, name->get_ref<const std::string&>()), depth + 1);
         }
+    }
+
+    // `owner` names a list: "entities", or "Path/Of/Parent/children".
+    static std::string childrenOf(const std::string& owner, const std::string& name) {
+        constexpr std::string_view kChildren = "children";
+        const std::string parentPath = owner == "entities" ? "" : owner.substr(0, owner.size() - kChildren.size());
+        return parentPath + name + "/children";
     }
 
     static bool isInclude(const json& item) { return item.is_object() && item.contains("include"); }
 
-    void splicePiece(const json& entry, const DataLocation& where, json& out) {
+    void splicePiece(const json& entry, const DataLocation& where, std::size_t depth, json& out) {
         for (const auto& [key, value] : entry.items())
             if (key != "include") where.withField(key).fail("an include stands alone; write the entity in the piece");
         const std::string pieceFile = enter(entry["include"], where);
@@ -80,7 +89,7 @@ private:
             if (key != "entities") inPiece.withField(key).fail("a piece holds only \"entities\"");
         auto list = piece.find("entities");
         if (list == piece.end() || !list->is_array()) inPiece.withField("entities").fail("a piece needs an array of entities");
-        expandList(*list, pieceFile, "entities");
+        expandList(*list, pieceFile, "entities", depth);
         chain_.pop_back();
         markRoots(*list, pieceFile);
         for (json& root : *list) out.push_back(std::move(root));
@@ -211,15 +220,15 @@ private:
     }
 
     static json readFile(const std::string& file, const DataLocation& where) {
-        std::ifstream in(file);
-        if (!in) where.fail("cannot read " + file);
-        std::ostringstream text;
-        text << in.rdbuf();
+        const WholeFile read = readWholeFile(file);
+        if (read.problem == FileProblem::Folder) where.fail(file + " is a folder, not a scene file");
+        if (read.problem != FileProblem::None) where.fail("cannot read " + file);
+        if (const auto problem = nestingProblem(read.text)) DataLocation{file, {}, {}, {}}.fail(*problem);
         json doc;
         try {
-            doc = json::parse(text.str());
+            doc = json::parse(read.text);
         } catch (const json::exception& e) {
-            DataLocation{file, {}, {}, {}}.fail(std::string("malformed JSON: ") + e.what());
+            DataLocation{file, {}, {}, {}}.fail("malformed JSON: " + jsonErrorText(e));
         }
         if (!doc.is_object()) DataLocation{file, {}, {}, {}}.fail("the file must hold an object");
         return doc;
@@ -265,6 +274,10 @@ private:
 };
 
 }  // namespace
+
+std::string entityDepthProblem() {
+    return "children nest deeper than " + std::to_string(kMaxEntityDepth) + " levels of entities";
+}
 
 void ScenePieces::expand(json& doc, const std::string& file, const std::filesystem::path& folder, const BuildList& layers,
                          const TypeRegistry& types, DataOrigins& origins) {

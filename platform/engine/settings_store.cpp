@@ -14,6 +14,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/json_limits.h"
+
 namespace engine {
 
 namespace fs = std::filesystem;
@@ -26,15 +28,10 @@ constexpr std::string_view intKind = "int";
 constexpr std::string_view floatKind = "float";
 constexpr std::string_view stringKind = "string";
 
-std::string inQuotes(std::string_view text) { return "\"" + std::string(text) + "\""; }
+// Keys come from the file: cut, so that a long one cannot flood the log.
+std::string inQuotes(std::string_view text) { return "\"" + quoteText(text) + "\""; }
 
 std::string systemError() { return std::strerror(errno); }
-
-// "[json.exception.parse_error.101] parse error at line 1, column 2: ..." without the bracket.
-std::string_view withoutLibraryTag(std::string_view message) {
-    const auto end = message.find("] ");
-    return end == std::string_view::npos ? message : message.substr(end + 2);
-}
 
 // --- Reading ---------------------------------------------------------------
 
@@ -77,7 +74,7 @@ std::string readInt(const std::string& key, const json& value, Values& out) {
 std::string readFloat(const std::string& key, const json& value, Values& out) {
     if (value.is_string()) {
         const auto special = nonFiniteFromText(value.get_ref<const std::string&>());
-        if (!special) return "key " + inQuotes(key) + ": float value " + value.dump() + " is not a number";
+        if (!special) return "key " + inQuotes(key) + ": float value " + quoteJson(value) + " is not a number";
         out.emplace(key, *special);
         return {};
     }
@@ -230,11 +227,12 @@ void SettingsStore::load() {
     text << in.rdbuf();
     if (in.bad()) return setAside("it cannot be read: " + systemError());
 
+    if (const auto problem = nestingProblem(text.str())) return setAside("it " + *problem);
     json document;
     try {
         document = json::parse(text.str());
     } catch (const json::exception& parseError) {
-        return setAside(std::string("it is not valid JSON: ") + std::string(withoutLibraryTag(parseError.what())));
+        return setAside(std::string("it is not valid JSON: ") + jsonErrorText(parseError));
     }
     Values loaded;
     if (auto problem = readDocument(document, loaded); !problem.empty()) return setAside(problem);

@@ -1,7 +1,6 @@
 #include "world.h"
 
 #include <algorithm>
-#include <fstream>
 
 #include "engine/device.h"
 #include "engine/input.h"
@@ -9,21 +8,13 @@
 #include "engine/random.h"
 #include "engine/internal/scene_builder.h"
 #include "engine/settings_store.h"
+#include "engine/whole_file.h"
 
 namespace engine {
 
 namespace {
 constexpr double kDueSlack = 1e-9;
 
-std::optional<std::string> readWholeFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) return std::nullopt;
-    // Read at once into a string of the file's size, not through a growing stream and a copy of it.
-    std::string text(static_cast<std::size_t>(std::max<std::streamoff>(0, in.tellg())), '\0');
-    in.seekg(0);
-    if (!in.read(text.data(), static_cast<std::streamsize>(text.size()))) return std::nullopt;
-    return text;
-}
 }  // namespace
 
 World::World(WorldOptions options)
@@ -399,12 +390,13 @@ void World::advanceBackgroundLoads() {
 std::unique_ptr<Scene> World::buildScene(const PendingLoad& load) {
     if (load.text) return buildScene(*load.text, load, load.name);
     const std::string fileName = load.file.string();
-    const std::optional<std::string> read = readWholeFile(load.file);
-    if (!read) {
-        log_.error("Scene '" + load.name + "' not loaded: cannot read " + fileName);
+    const WholeFile read = readWholeFile(load.file);
+    if (read.problem != FileProblem::None) {
+        log_.error("Scene '" + load.name + "' not loaded: " +
+                   (read.problem == FileProblem::Folder ? fileName + " is a folder, not a scene file" : "cannot read " + fileName));
         return nullptr;
     }
-    return buildScene(*read, load, fileName);
+    return buildScene(read.text, load, fileName);
 }
 
 // The one place where a scene's text becomes entities; none (logged) when it cannot.

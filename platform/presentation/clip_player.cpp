@@ -242,7 +242,7 @@ double ClipPlayer::dueOf(const Track& track) const {
     constexpr double never = std::numeric_limits<double>::infinity();
     const double ahead = clip_clock::untilDue(track.clock, track.eventTimes);
     if (!(ahead < never)) return never;
-    const auto afterStamp = [&track, never](double due) { return due > track.stamp ? due : std::nextafter(track.stamp, never); };
+    const auto afterStamp = [&track](double due) { return due > track.stamp ? due : std::nextafter(track.stamp, never); };
     if (track.clock.length <= 0) return afterStamp(track.stamp);  // a move needs the clock to move
     const double speed = std::fabs(static_cast<double>(track.clock.speed));
     // The move is worked out in floats; filing a little early only costs a

@@ -51,7 +51,7 @@ T readWithCodec(const json& j, const Where& where) {
 void allowKeys(const json& object, const Where& where, std::initializer_list<const char*> keys) {
     if (!object.is_object()) where.fail("expected an object, got " + jsonTypeName(object));
     for (const auto& [key, value] : object.items())
-        if (std::find_if(keys.begin(), keys.end(), [&](const char* k) { return key == k; }) == keys.end())
+        if (std::find_if(keys.begin(), keys.end(), [&name = key](const char* k) { return name == k; }) == keys.end())
             where.at(key).fail("unknown key");
 }
 
@@ -102,7 +102,7 @@ public:
         const Where top{file, {}, {}};
         if (!doc.is_object()) top.fail("a resource file holds an object of sections");
         for (const auto& [section, entries] : doc.items()) {
-            if (std::find_if(std::begin(kSections), std::end(kSections), [&](const char* s) { return section == s; }) ==
+            if (std::find_if(std::begin(kSections), std::end(kSections), [&name = section](const char* s) { return name == s; }) ==
                 std::end(kSections))
                 top.at(section).fail("unknown section (sections: animationClips, audioClips, textures, sprites, materials, curves, mixers, animators)");
             if (!entries.is_object()) top.at(section).fail("expected an object from names to entries, got " + jsonTypeName(entries));

@@ -110,8 +110,8 @@ struct FieldCodec<UiEvent<Args...>> {
             const bool pass = passed != ArgKind::None && bindsPassedValue(j[i], item, passed);
             nlohmann::json entry = j[i];
             if (pass) entry["arg"] = passed == ArgKind::Float ? nlohmann::json(0.0) : nlohmann::json(false);
-            readBinding(entry, item, [&out, pass](EventList::Binding b) {
-                out.addBinding({std::move(b.target), b.method, std::move(b.arg), pass});
+            readBinding(entry, item, [&out, passes = pass](EventList::Binding b) {
+                out.addBinding({std::move(b.target), b.method, std::move(b.arg), passes});
             });
         }
     }

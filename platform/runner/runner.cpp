@@ -9,6 +9,7 @@
 
 #include "engine/device.h"
 #include "engine/input_script.h"
+#include "engine/json_limits.h"
 #include "engine/world.h"
 #include "physics/physics.h"
 #include "presentation/presentation_system.h"
@@ -47,8 +48,14 @@ int play(const PlayOptions& options, std::ostream& out, std::ostream& err) {
         err << "dorka: --network takes none, carrier or wifi, not '" << options.network << "'\n";
         return 2;
     }
-    if (!(options.framesPerSecond > 0 && options.framesPerSecond <= 1000)) {
-        err << "dorka: --fps takes a number above 0 and up to 1000\n";
+    // A session plays at least one frame a second, so that every length plays frames.
+    if (!(options.framesPerSecond >= 1 && options.framesPerSecond <= 1000)) {
+        err << "dorka: --fps takes a number from 1 to 1000\n";
+        return 2;
+    }
+    if (!(options.seconds >= 0 && options.seconds <= kLongestSession)) {
+        err << "dorka: --seconds takes a number from 0 to " << engine::numberText(kLongestSession)
+            << " (0: until a second after the script's last event)\n";
         return 2;
     }
     std::unique_ptr<engine::ScriptedInput> script;
@@ -61,6 +68,16 @@ int play(const PlayOptions& options, std::ostream& out, std::ostream& err) {
         }
     }
 
+    const double length = playLength(options, script.get());
+    if (length > kLongestSession) {
+        err << "dorka: the script's last event at " << engine::numberText(script->lastEventTime()) << " s lies past the longest session ("
+            << engine::numberText(kLongestSession) << " s); give --seconds to cut it\n";
+        return 2;
+    }
+    if (const auto listFile = options.sceneFolder / "build.json"; !std::filesystem::exists(listFile)) {
+        err << "dorka: no build list: " << listFile.string() << " does not exist\n";
+        return 2;
+    }
     engine::services::ServicesConfig servicesConfig;
     try {
         servicesConfig = options.services ? engine::services::ServicesConfig::fromFile(*options.services)
@@ -111,7 +128,6 @@ int play(const PlayOptions& options, std::ostream& out, std::ostream& err) {
         world->mainThread().post([&world, line = engine::services::formatAdEvent(record)] { world->log().debug("Ad: " + line); });
     });
 
-    const double length = playLength(options, script.get());
     if (script) {
         script->logNotesTo(world->log());
         world->setInputSource(std::move(script));

@@ -3,6 +3,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/json_limits.h"
+#include "services/internal/config_reader.h"
 #include "services/services_config_error.h"
 
 namespace engine::services {
@@ -55,19 +57,14 @@ bool isScalar(const nlohmann::json& value) {
 }  // namespace
 
 RemoteServer RemoteServer::fromJson(std::string_view text, const std::string& nameForErrors) {
-    nlohmann::ordered_json parsed;
-    try {
-        parsed = nlohmann::ordered_json::parse(text);
-    } catch (const nlohmann::json::parse_error& error) {
-        throw ServicesConfigError(nameForErrors + ": not valid JSON: " + error.what());
-    }
+    const nlohmann::ordered_json parsed = parseOrderedConfigText(text, nameForErrors);
     if (!parsed.is_object())
         throw ServicesConfigError(nameForErrors + ": expected an object of keys to values at the top");
     RemoteServer server;
     for (const auto& [key, value] : parsed.items()) {
         if (!isScalar(value))
-            throw ServicesConfigError(nameForErrors + ": field \"" + key +
-                                      "\": expected true, false, a number or a text, got " + value.dump());
+            throw ServicesConfigError(nameForErrors + ": field \"" + quoteText(key) +
+                                      "\": expected true, false, a number or a text, got " + quoteJson(value));
         server.values_[key] = value;
     }
     return server;
@@ -87,7 +84,7 @@ std::string_view RemoteServer::embeddedDefaultText() { return kEmbeddedServer; }
 
 void RemoteServer::set(const std::string& key, const nlohmann::json& value) {
     if (!isScalar(value))
-        throw ServicesConfigError("remote server: field \"" + key + "\": expected a scalar, got " + value.dump());
+        throw ServicesConfigError("remote server: field \"" + quoteText(key) + "\": expected a scalar, got " + quoteJson(value));
     values_[key] = value;
 }
 

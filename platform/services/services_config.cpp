@@ -271,12 +271,7 @@ void readAndroid(const ConfigReader& in, AndroidControls& out) {
 
 ServicesConfig ServicesConfig::fromJson(std::string_view text, const std::string& nameForErrors,
                                         const std::filesystem::path& baseFolder) {
-    nlohmann::json parsed;
-    try {
-        parsed = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& error) {
-        throw ServicesConfigError(nameForErrors + ": " + describeParseError(error));
-    }
+    const nlohmann::json parsed = parseConfigText(text, nameForErrors);
     const ConfigReader top(parsed, nameForErrors, "");
     top.allowOnly({"account", "mediation", "direct", "analytics", "attribution", "remoteConfig", "android"});
     ServicesConfig config;

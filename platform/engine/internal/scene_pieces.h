@@ -14,6 +14,13 @@ namespace engine {
 class BuildList;
 class TypeRegistry;
 
+// Entities nest at most this many levels deep (a root is level 1), in a file
+// and in the scene its pieces make together.
+inline constexpr std::size_t kMaxEntityDepth = 100;
+
+// The message for children that nest deeper than kMaxEntityDepth.
+std::string entityDepthProblem();
+
 // Where a part of an expanded scene file was written, for error messages:
 // the description of an entity taken from a piece (and everything below it),
 // or a value a variant set. Keys point into the expanded document.

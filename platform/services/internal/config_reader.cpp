@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/json_limits.h"
 #include "services/services_config_error.h"
 
 namespace engine::services {
@@ -17,7 +18,8 @@ ConfigReader::ConfigReader(const nlohmann::json& object, std::string source, std
 }
 
 std::string ConfigReader::pathOf(std::string_view key) const {
-    return path_.empty() ? std::string(key) : path_ + "." + std::string(key);
+    const std::string name = quoteText(key);
+    return path_.empty() ? name : path_ + "." + name;
 }
 
 void ConfigReader::fail(std::string_view key, const std::string& expected) const {
@@ -145,7 +147,7 @@ std::vector<std::pair<std::string, ConfigReader>> ConfigReader::namedObjects(std
     if (!value) return result;
     if (!value->is_object()) fail(key, "an object");
     for (const auto& [name, item] : value->items())
-        result.emplace_back(name, ConfigReader(item, source_, pathOf(key) + "." + name));
+        result.emplace_back(name, ConfigReader(item, source_, pathOf(key) + "." + quoteText(name)));
     return result;
 }
 
@@ -156,7 +158,7 @@ std::vector<std::pair<std::string, std::string>> ConfigReader::namedTexts(std::s
     if (!value->is_object()) fail(key, "an object of texts");
     for (const auto& [name, item] : value->items()) {
         if (!item.is_string())
-            throw ServicesConfigError(source_ + ": field \"" + pathOf(key) + "." + name + "\": expected a text");
+            throw ServicesConfigError(source_ + ": field \"" + pathOf(key) + "." + quoteText(name) + "\": expected a text");
         result.emplace_back(name, item.get<std::string>());
     }
     return result;
@@ -164,6 +166,28 @@ std::vector<std::pair<std::string, std::string>> ConfigReader::namedTexts(std::s
 
 std::string describeParseError(const nlohmann::json::parse_error& error) {
     return "not valid JSON (at byte " + std::to_string(error.byte) + ")";
+}
+
+namespace {
+template <class Json>
+Json parseChecked(std::string_view text, const std::string& source) {
+    if (const auto problem = nestingProblem(text)) throw ServicesConfigError(source + ": " + *problem);
+    try {
+        return Json::parse(text);
+    } catch (const nlohmann::json::parse_error& error) {
+        throw ServicesConfigError(source + ": " + describeParseError(error));
+    } catch (const nlohmann::json::out_of_range&) {
+        throw ServicesConfigError(source + ": not valid JSON (a number is too large for a double)");
+    }
+}
+}  // namespace
+
+nlohmann::json parseConfigText(std::string_view text, const std::string& source) {
+    return parseChecked<nlohmann::json>(text, source);
+}
+
+nlohmann::ordered_json parseOrderedConfigText(std::string_view text, const std::string& source) {
+    return parseChecked<nlohmann::ordered_json>(text, source);
 }
 
 }  // namespace engine::services

@@ -66,4 +66,10 @@ private:
 // identifier or a key).
 std::string describeParseError(const nlohmann::json::parse_error& error);
 
+// Parses a configuration text; a syntax error, a number too large for a double
+// or nesting deeper than the limit every reader keeps throws ServicesConfigError
+// naming `source`, never quoting the text.
+nlohmann::json parseConfigText(std::string_view text, const std::string& source);
+nlohmann::ordered_json parseOrderedConfigText(std::string_view text, const std::string& source);
+
 }  // namespace engine::services

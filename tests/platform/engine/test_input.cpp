@@ -177,6 +177,36 @@ TEST_P(BadScriptTest, NamesTheFileEventAndField) {
     }
 }
 
+// Values from the file are quoted cut short, and nesting stops at a stated depth.
+TEST(ScriptedInputLimits, DeepNestingIsRefusedAndLongValuesAreCutInMessages) {
+    struct Case {
+        std::string text;
+        std::string message;
+    };
+    const std::string longName(20000, 'x');
+    const std::vector<Case> cases = {
+        {"[{\"t\": 1, \"press\": " + std::string(100000, '[') + std::string(100000, ']') + "}]",
+         "scripts/bad.json: nests deeper than 256 levels of arrays and objects"},
+        {"[{\"t\": 1, \"key\": \"" + longName + "\"}]",
+         "scripts/bad.json: event 0: field \"key\": unknown key name \"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx..."},
+        {"[{\"t\": 1, \"press\": [\"" + longName + "\"]}]",
+         "scripts/bad.json: event 0: field \"press\": must be a non-empty string, not [\"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx..."},
+        {"[{\"t\": 1, \"press\": \"A\", \"" + longName + "\": 1}]",
+         "scripts/bad.json: event 0: field \"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx...\": unknown field"},
+        {"[{\"t\": 1, \"press\": \"" + longName,
+         "scripts/bad.json: not valid JSON: parse error at line 1, column 20021: syntax error while parsing value - "
+         "invalid string: missing closing quote; last read: '\"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx...'"},
+    };
+    for (const Case& c : cases) {
+        try {
+            ScriptedInput::fromText(c.text, "scripts/bad.json");
+            ADD_FAILURE() << "accepted: " << c.message;
+        } catch (const ScriptError& error) {
+            EXPECT_EQ(std::string(error.what()), c.message);
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Table, BadScriptTest,
     ::testing::Values(

@@ -2,7 +2,9 @@
 
 #include <fstream>
 
+#include "engine/build_list.h"
 #include "engine/event_list.h"
+#include "engine/scene_data_error.h"
 #include "engine/settings_store.h"
 #include "engine/world.h"
 #include "probes.h"
@@ -271,6 +273,21 @@ TEST_F(SceneData, BadDataFailsWithOneClearErrorAndLeavesTheRunningSceneAlone) {
         {"duplicate id", R"({"entities": [{"name": "A", "id": "x"}, {"name": "B", "id": "x"}]})", "the id 'x' is used twice"},
         {"unknown layer", R"({"entities": [{"name": "A", "layer": "Sky"}]})", "field 'layer': unknown layer 'Sky'"},
         {"non-finite position", R"({"entities": [{"name": "A", "position": [0, 1e999, 0]}]})", "malformed JSON"},
+        {"whole number too big for its field", R"({"entities": [{"name": "A", "components": [{"type": "Holder", "count": 1e10}]}]})",
+         "field 'count': the number 1e+10 is out of range (-2147483648 to 2147483647)"},
+        {"whole number too small for its field", R"({"entities": [{"name": "A", "components": [{"type": "Holder", "count": -2147483649.0}]}]})",
+         "field 'count': the number -2147483649 is out of range"},
+        {"whole number past 64 bits", R"({"entities": [{"name": "A", "components": [{"type": "Holder", "count": 18446744073709551615}]}]})",
+         "field 'count': the number 18446744073709551615 is out of range"},
+        {"whole number past 32 bits in a list", R"({"entities": [{"name": "A", "components": [{"type": "Holder", "numbers": [1, 4294967301]}]}]})",
+         "field 'numbers[1]': the number 4294967301 is out of range"},
+        {"layer past 32 bits", R"({"entities": [{"name": "A", "layer": 4294967301}]})",
+         "field 'layer': expected a layer name or a number from 0 to 31"},
+        {"number too big for a float", R"({"entities": [{"name": "A", "components": [{"type": "Holder", "speed": 1e39}]}]})",
+         "field 'speed': the number 1e+39 is out of range"},
+        {"fault in a child named by its path", R"({"entities": [{"name": "Canvas", "children": [{"name": "Panel", "children": [
+            {"name": "Label"}, {"name": "Label", "colour": 1}]}]}]})",
+         "entity 'Canvas/Panel/Label', field 'colour': unknown key"},
         {"bound call to a missing method",
          R"({"entities": [{"name": "A", "components": [{"type": "Holder", "onUse": [{"target": "A", "component": "Holder", "method": "Go"}]}]}]})",
          "field 'onUse[0]': Holder has no method 'Go'"},
@@ -290,6 +307,52 @@ TEST_F(SceneData, BadDataFailsWithOneClearErrorAndLeavesTheRunningSceneAlone) {
         EXPECT_TRUE(trace().empty()) << c.what << ": no step of the bad scene ran, and the good one was not unloaded";
         EXPECT_EQ(h.world().activeScene()->name(), "Good");
         EXPECT_NE(h.world().findPath("Keep"), nullptr);
+    }
+}
+
+// An entity with `levels` levels of children.
+std::string nestedEntities(std::size_t levels) {
+    std::string text;
+    for (std::size_t i = 0; i < levels; ++i) text += R"({"name": "L", "children": [)";
+    for (std::size_t i = 0; i < levels; ++i) text += "]}";
+    return text;
+}
+
+TEST_F(SceneData, NestingBeyondItsLimitIsRefusedWithTheLimitInTheMessage) {
+    h.load(R"({"entities": [{"name": "Keep"}]})", "Good");
+    struct Case {
+        std::size_t levels;
+        const char* message;  // none: it loads
+    };
+    const Case cases[] = {
+        {100, nullptr},
+        {101, "Bad: entity '.../L/L/L/L/"},
+        {101, "children nest deeper than 100 levels of entities"},
+        {11400, "Bad: nests deeper than 256 levels of arrays and objects"},
+    };
+    for (const Case& c : cases) {
+        h.log().clear();
+        const bool loaded = h.world().loadSceneTextNow(R"({"entities": [)" + nestedEntities(c.levels) + "]}", "Bad");
+        EXPECT_EQ(loaded, c.message == nullptr) << c.levels;
+        if (c.message) {
+            ASSERT_EQ(h.log().lines().size(), 1u) << c.levels;
+            EXPECT_NE(h.log().lines()[0].text.find(c.message), std::string::npos) << h.log().lines()[0].text.substr(0, 300);
+            EXPECT_LT(h.log().lines()[0].text.size(), 400u) << "the path is cut in the message";
+        }
+    }
+}
+
+TEST_F(SceneFiles, AFolderGivenAsASceneFileOrBuildListIsNamedAsOne) {
+    std::filesystem::create_directories(folder / "missing.json");
+    h->world().loadScene("Missing");
+    h->step();
+    EXPECT_TRUE(h->log().contains(engine::LogLevel::Error, "missing.json is a folder, not a scene file"));
+    EXPECT_EQ(activeName(), "First");
+    try {
+        engine::BuildList::fromFile(folder);
+        ADD_FAILURE() << "a folder read as a build list";
+    } catch (const engine::SceneDataError& error) {
+        EXPECT_EQ(std::string(error.what()), folder.string() + ": is a folder, not a build list");
     }
 }
 

@@ -107,6 +107,15 @@ TEST_F(ScenePieces, ChildrenTakeTheirParentsLayerWhereTheBuildListPassesItOn) {
     EXPECT_EQ(copy->layer(), 1);
 }
 
+// An entity with `levels` levels of children, the deepest holding `innermost`.
+std::string nestedEntities(std::size_t levels, const std::string& innermost) {
+    std::string text;
+    for (std::size_t i = 0; i < levels; ++i) text += R"({"name": "L", "children": [)";
+    text += innermost;
+    for (std::size_t i = 0; i < levels; ++i) text += "]}";
+    return text;
+}
+
 TEST_F(ScenePieces, BadPiecesAndVariantsFailNamingFileEntityAndField) {
     write("base.json", kBase);
     write("pieces/canvas.json", kCanvas);
@@ -130,7 +139,7 @@ TEST_F(ScenePieces, BadPiecesAndVariantsFailNamingFileEntityAndField) {
         {"bad child in a piece",
          {{"case.json", R"({"entities": [{"include": "pieces/p.json"}]})"},
           {"pieces/p.json", R"({"entities": [{"name": "P", "children": [{"name": "Q", "layer": "Nope"}]}]})"}},
-         {"pieces/p.json: entity 'Q', field 'layer'"}},
+         {"pieces/p.json: entity 'P/Q', field 'layer'"}},
         {"bad entity after a piece",
          {{"case.json", R"({"entities": [{"include": "pieces/badge.json"}, {"name": "After", "colour": 1}]})"}},
          {"case.json: entity 'After', field 'colour'"}},
@@ -163,6 +172,12 @@ TEST_F(ScenePieces, BadPiecesAndVariantsFailNamingFileEntityAndField) {
         {"change setting a bad value",
          {{"case.json", R"({"variantOf": "base.json", "changes": [{"path": "Keeper", "component": "Holder", "set": {"count": "many"}}]})"}},
          {"case.json: entity 'Keeper', component 'Holder', field 'count'", "whole number"}},
+        {"piece that nests the tree past the limit",
+         {{"case.json", R"({"entities": [)" + nestedEntities(60, R"({"include": "pieces/deep.json"})") + "]}"},
+          {"pieces/deep.json", R"({"entities": [)" + nestedEntities(50, "") + "]}"}},
+         {"pieces/deep.json: entity 'L/L/L/", "children nest deeper than 100 levels of entities"}},
+        {"piece that is a folder", {{"case.json", R"({"entities": [{"include": "pieces"}]})"}},
+         {"case.json: entity 'entities[0]', field 'include'", "pieces is a folder, not a scene file"}},
         {"change of an entity key it may not set",
          {{"case.json", R"({"variantOf": "base.json", "changes": [{"path": "Door", "set": {"name": "Gate"}}]})"}},
          {"case.json: entity 'Door', field 'name'"}},

@@ -280,6 +280,7 @@ INSTANTIATE_TEST_SUITE_P(
         CorruptCase{"FloatTooBig", R"({"format": 1, "settings": {"Volume": {"float": 1e300}}})", "key \"Volume\""},
         CorruptCase{"NumberBeyondDouble", R"({"format": 1, "settings": {"Volume": {"float": 1e999}}})",
                     "not valid JSON"},
+        CorruptCase{"DeeplyNested", R"({"format": 1, "settings": )" + std::string(300000, '[') + "}", "nests deeper than 256 levels"},
         CorruptCase{"FloatAsWord", R"({"format": 1, "settings": {"Volume": {"float": "loud"}}})", "key \"Volume\""},
         CorruptCase{"StringAsNumber", R"({"format": 1, "settings": {"SceneName": {"string": 3}}})",
                     "key \"SceneName\""}),
