@@ -172,6 +172,15 @@ protected:
     // Parks her: her current way point is the far way point 0, where nothing
     // ever sent her, so she stands where she is put until something calls her.
     void idle() { enemy().wpID = 0; }
+    // An idle chaser sees the player, who stands in front of a wall at z = 8
+    // that hides everything behind it.
+    void standInViewBeforeAWall() {
+        load({entity("Wall", {0, 1, 8}, json::array({box({6, 2, 0.5f})}), {{"layer", "Walls"}})});
+        idle();
+        h.step();
+        placePlayer(2, 5);
+        h.step();
+    }
     // The player, where the scene puts it, stays beyond her sight.
     void lonely() { enemy().seeDistance = 8; }
 
@@ -292,11 +301,7 @@ TEST_F(EnemyTest, TheSightAngleCountsBothEndsOfTheWindow) {
 }
 
 TEST_F(EnemyTest, SightInTheWindowStartsTheChaseAndLosingItFollowsForTheLostTime) {
-    load({entity("Wall", {0, 1, 8}, json::array({box({6, 2, 0.5f})}), {{"layer", "Walls"}})});
-    idle();
-    h.step();
-    placePlayer(2, 5);
-    h.step();
+    standInViewBeforeAWall();
     ASSERT_TRUE(enemy().seePlayer);
     EXPECT_TRUE(enemy().chasePlayer);
     EXPECT_FALSE(enemy().searchPlayer);
@@ -326,11 +331,7 @@ TEST_F(EnemyTest, SightInTheWindowStartsTheChaseAndLosingItFollowsForTheLostTime
 class CutLostTime : public EnemyTest {
 protected:
     void loseSightBehindTheWall() {
-        load({entity("Wall", {0, 1, 8}, json::array({box({6, 2, 0.5f})}), {{"layer", "Walls"}})});
-        idle();
-        h.step();
-        placePlayer(2, 5);
-        h.step();
+        standInViewBeforeAWall();
         ASSERT_TRUE(enemy().seePlayer);
         agent().setSpeed(0);  // she stays where she is and does not come round the wall
         placePlayer(0, 11);
