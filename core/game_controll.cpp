@@ -16,6 +16,7 @@
 #include "engine/settings_store.h"
 #include "engine/world.h"
 #include "frontend/main_menu_handler.h"
+#include "monetisation/ads_allowed.h"
 #include "monetisation/ads_manager.h"
 #include "monetisation/remote_configuration_setting.h"
 #include "presentation/animator.h"
@@ -371,9 +372,7 @@ void GameControll::ConfigureApply() {
 
 // ---- ads ---------------------------------------------------------------------------------------
 
-bool GameControll::AdsAllowed() const {
-    return RewardedAdsAllowed() && world().settings().getInt("RemoveAds") != 1;
-}
+bool GameControll::AdsAllowed() const { return ::AdsAllowed(mediation.get(), world()); }
 
 void GameControll::ShowInter() {
     if (AdsAllowed()) mediation->ShowInterstitial();

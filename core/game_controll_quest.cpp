@@ -11,6 +11,7 @@
 #include "engine/entity.h"
 #include "engine/log.h"
 #include "engine/world.h"
+#include "monetisation/ads_allowed.h"
 #include "monetisation/ads_manager.h"
 #include "monetisation/reward_user_delegate.h"
 #include "presentation/offscreen_marker.h"
@@ -102,11 +103,7 @@ void GameControll::SpecificText(const std::string& text) {
 
 void GameControll::ShowHintPanel(const std::string& text) { SpecificText(text); }
 
-// The rewarded-ad test: the ad manager was found and the network is reachable.
-// Removed ads do not block a rewarded video.
-bool GameControll::RewardedAdsAllowed() const {
-    return mediation && world().device().reachability() != engine::Reachability::NotReachable;
-}
+bool GameControll::RewardedAdsAllowed() const { return ::RewardedAdsAllowed(mediation.get(), world()); }
 
 void GameControll::OnPress_ShowHint() {
     if (RewardedAdsAllowed()) mediation->ShowRewardedVideo(RewardUserDelegate::bind(*this, &GameControll::GrantHint));

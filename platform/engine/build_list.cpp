@@ -59,6 +59,10 @@ BuildList BuildList::fromText(const std::string& text, const std::string& nameFo
 
 void BuildList::add(std::string name, std::filesystem::path file) { scenes_.push_back({std::move(name), std::move(file)}); }
 
+void BuildList::remove(std::string_view name) {
+    std::erase_if(scenes_, [name](const Entry& entry) { return entry.name == name; });
+}
+
 std::optional<int> BuildList::indexOf(std::string_view name) const {
     for (std::size_t i = 0; i < scenes_.size(); ++i)
         if (scenes_[i].name == name) return static_cast<int>(i);

@@ -26,6 +26,8 @@ public:
     static BuildList fromText(const std::string& text, const std::string& nameForErrors);
 
     void add(std::string name, std::filesystem::path file);
+    // Takes the scene of that name out of the list (later build positions move up one).
+    void remove(std::string_view name);
     const std::vector<Entry>& scenes() const { return scenes_; }
     std::optional<int> indexOf(std::string_view name) const;
     const Entry* at(int index) const;

@@ -5,10 +5,19 @@
 
 namespace engine {
 
+void EventList::Binding::run(const MethodArg& given) const {
+    if (!sceneToLoad.empty()) {
+        world->loadScene(sceneToLoad);
+    } else if (method) {
+        if (Component* component = target.get()) method->call(*component, given);
+    } else if (Entity* entity = switched.get()) {
+        entity->setActive(activate);
+    }
+}
+
 void EventList::invoke() const {
     const auto bindings = bindings_;
-    for (const auto& binding : bindings)
-        if (Component* target = binding.target.get()) binding.method->call(*target, binding.arg);
+    for (const auto& binding : bindings) binding.run();
     const auto listeners = listeners_;
     for (const auto& listener : listeners)
         if (!listener.owner.expired()) listener.call();
@@ -49,8 +58,39 @@ MethodArg readArg(const nlohmann::json& entry, ArgKind kind, const LoadContext& 
 
 }  // namespace
 
+namespace {
+
+void readSceneLoad(const nlohmann::json& j, const LoadContext& ctx, const std::function<void(EventList::Binding)>& done) {
+    if (j.size() != 1) ctx.fail("a scene load {\"loadScene\": \"Name\"} takes no other key");
+    if (!j["loadScene"].is_string() || j["loadScene"].get<std::string>().empty())
+        ctx.fail("\"loadScene\" needs a scene name");
+    EventList::Binding binding;
+    binding.sceneToLoad = j["loadScene"].get<std::string>();
+    binding.world = ctx.world;
+    done(std::move(binding));
+}
+
+void readSwitch(const nlohmann::json& j, const LoadContext& ctx, std::function<void(EventList::Binding)> done) {
+    for (const auto& [key, value] : j.items())
+        if (key != "target" && key != "activate") ctx.fail("unknown key '" + key + "' in a switch {\"target\", \"activate\"}");
+    if (!j.contains("target") || !j["target"].is_string()) ctx.fail("a switch needs a text \"target\"");
+    if (!j["activate"].is_boolean()) ctx.fail("\"activate\" must be true or false");
+    ctx.later([j, ctx, done = std::move(done)] {
+        Entity* target = readEntityReference(j["target"], ctx);
+        if (!target) return;  // a copy's call to an entity that is gone is dropped
+        EventList::Binding binding;
+        binding.switched = Ref<Entity>(target);
+        binding.activate = j["activate"].get<bool>();
+        done(std::move(binding));
+    });
+}
+
+}  // namespace
+
 void readBinding(const nlohmann::json& j, const LoadContext& ctx, std::function<void(EventList::Binding)> done) {
     if (!j.is_object()) ctx.fail("expected a call {\"target\", \"component\", \"method\"}, got " + jsonTypeName(j));
+    if (j.contains("loadScene")) return readSceneLoad(j, ctx, done);
+    if (j.contains("activate")) return readSwitch(j, ctx, std::move(done));
     for (const auto& [key, value] : j.items())
         if (key != "target" && key != "component" && key != "method" && key != "arg") ctx.fail("unknown key '" + key + "' in a call");
     for (const char* key : {"target", "component", "method"})

@@ -12,7 +12,9 @@
 namespace engine {
 
 // A list of calls bound in scene data (a target entity, a component type on it,
-// a method name and an optional argument), plus listeners added at run time.
+// a method name and an optional argument; or one of the two actions that need no
+// component: switching an entity on or off, loading a scene), plus listeners
+// added at run time.
 // Buttons, animation events, timeline signals and component events use it.
 // Calling it runs the scene-bound calls first, in their order, then the
 // run-time listeners in the order they were added. A call whose target is gone,
@@ -23,6 +25,17 @@ public:
         Ref<Component> target;
         const MethodInfo* method = nullptr;
         MethodArg arg;
+        // Set instead of target and method: the entity to switch to `activate`.
+        Ref<Entity> switched;
+        bool activate = false;
+        // Set instead of target and method: the scene to load, by name.
+        std::string sceneToLoad;
+        World* world = nullptr;  // not owned; the world outlives its scenes' bindings
+
+        // Runs the call with its own argument; a call whose target is gone does nothing.
+        void run() const { run(arg); }
+        // Runs the call with `given` in place of its argument (a widget's new value).
+        void run(const MethodArg& given) const;
     };
 
     void invoke() const;
@@ -41,7 +54,8 @@ private:
     std::vector<Listener> listeners_;
 };
 
-// Scene data: [{"target": "id", "component": "Type", "method": "Name", "arg": 1}, ...]
+// Scene data: [{"target": "id", "component": "Type", "method": "Name", "arg": 1},
+//              {"target": "id", "activate": false}, {"loadScene": "Scene name"}, ...]
 template <>
 struct FieldCodec<EventList> {
     static void read(const nlohmann::json& j, EventList& out, const LoadContext& ctx);

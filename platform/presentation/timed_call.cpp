@@ -25,8 +25,6 @@ void readTimedCall(const nlohmann::json& j, TimedCall& out, const LoadContext& c
     readBinding(call, ctx, [&out](EventList::Binding binding) { out.call = std::move(binding); });
 }
 
-void fire(const EventList::Binding& call) {
-    if (Component* target = call.target.get()) call.method->call(*target, call.arg);
-}
+void fire(const EventList::Binding& call) { call.run(); }
 
 }  // namespace engine

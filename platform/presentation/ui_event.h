@@ -28,9 +28,7 @@ class UiEvent {
 public:
     using ListenerId = std::uint64_t;
     struct Binding {
-        Ref<Component> target;
-        const MethodInfo* method = nullptr;
-        MethodArg arg;
+        EventList::Binding call;
         bool passValue = false;
     };
 
@@ -54,15 +52,13 @@ public:
     void invoke(Args... args) const {
         const auto bindings = bindings_;
         for (const auto& binding : bindings) {
-            Component* target = binding.target.get();
-            if (!target) continue;
             if constexpr (sizeof...(Args) == 1) {
                 if (binding.passValue) {
-                    binding.method->call(*target, MethodArg(args...));
+                    binding.call.run(MethodArg(args...));
                     continue;
                 }
             }
-            binding.method->call(*target, binding.arg);
+            binding.call.run();
         }
         const auto listeners = listeners_;
         for (const auto& listener : listeners)
@@ -111,7 +107,7 @@ struct FieldCodec<UiEvent<Args...>> {
             nlohmann::json entry = j[i];
             if (pass) entry["arg"] = passed == ArgKind::Float ? nlohmann::json(0.0) : nlohmann::json(false);
             readBinding(entry, item, [&out, passes = pass](EventList::Binding b) {
-                out.addBinding({std::move(b.target), b.method, std::move(b.arg), passes});
+                out.addBinding({std::move(b), passes});
             });
         }
     }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "../core/house_fixture.h"
+#include "engine/build_list.h"
 #include "core/constants.h"
 #include "engine/device.h"
 #include "engine/entity.h"
@@ -458,13 +459,48 @@ TEST_F(HouseMissionList, TheLastStepHidesTheHandAndFreesEveryButton) {
     EXPECT_EQ(step(), 7);
 }
 
+// ---- the colouring book's own scene -------------------------------------------------------------
+
+std::string activeSceneName(const engine::World& world) {
+    return world.activeScene() ? world.activeScene()->name() : std::string();
+}
+
+TEST_F(MissionsEndToEnd, TheColouringBookOpensTheAlbumWhoseHomeButtonLeadsBackToTheHouse) {
+    startAt(5);
+    stepSeconds(kAdsReady);
+    lookAt(kInTheColourBookZone);
+    click(kPanel + "ColorBookPanel/Play");
+    stepSeconds(kAdClosed);
+    ASSERT_TRUE(stepUntil([&] { return activeSceneName(world()) == "Album"; }, 3)) << "the album loads";
+    stepFrames(2);
+    EXPECT_EQ(world().settings().getInt("ColorShape1"), 1) << "its first picture is unlocked";
+
+    const std::size_t asked = interstitialShows();
+    click("Canvas/PicturePanel/StartButton");
+    EXPECT_EQ(interstitialShows(), asked + 1) << "painting starts the ad loop with an interstitial";
+    stepSeconds(kAdClosed + 80);
+    ASSERT_TRUE(shown("Canvas/AdPanel")) << "the ad-break panel comes 80 s later";
+    click("Canvas/AdPanel/CloseButton");
+    EXPECT_FALSE(shown("Canvas/AdPanel"));
+
+    click("Canvas/PicturePanel/HomeButton");
+    ASSERT_TRUE(stepUntil([&] { return activeSceneName(world()) == "School Env"; }, 3)) << "home leads back";
+    stepFrames(2);
+    EXPECT_EQ(step(), 5) << "the quest progress is kept";
+}
+
 // ---- leaving for a scene this build lacks --------------------------------------------------------
 
-// The main menu and the colouring book's scene are not in the build list yet:
+// A scene the build list lacks (each case takes its scene out of the list):
 // pressing Home or launching the colouring book must leave the house playable,
 // not hidden for good behind the loading overlay that takes every touch.
 class LeavingForAMissingScene : public MissionsEndToEnd {
 public:
+    void withoutScene(std::string_view scene) {
+        engine::BuildList list = world().buildList();
+        list.remove(scene);
+        world().setBuildList(std::move(list));
+    }
     void homeFromThePausePanel() {
         click(kPanel + "PauseButton");
         click("Canvas/PausePanel/Home");
@@ -488,6 +524,7 @@ class LeaveTable : public LeavingForAMissingScene, public ::testing::WithParamIn
 
 TEST_P(LeaveTable, TheHouseStaysPlayable) {
     const LeaveRow& row = GetParam();
+    withoutScene(row.scene);
     startAt(0);
     stepSeconds(kAdsReady);
     (this->*row.leave)();

@@ -100,6 +100,19 @@ TEST_F(SceneFiles, OfTwoRequestsInOneFrameTheLaterWins) {
     EXPECT_EQ(h->world().findPath("Marker"), nullptr);
 }
 
+// A button's close or home call in scene data: switch an entity, load a scene.
+TEST_F(SceneFiles, BoundSwitchesAndSceneLoadsNeedNoComponent) {
+    h->load(R"({"entities": [
+      {"name": "Holder", "components": [{"type": "Holder", "onUse": [
+         {"target": "Panel", "activate": false}, {"target": "Hidden", "activate": true}, {"loadScene": "Second"}]}]},
+      {"name": "Panel"}, {"name": "Hidden", "active": false}]})", "Menu");
+    h->component<probes::Holder>("Holder").onUse.invoke();
+    EXPECT_FALSE(h->entity("Panel").activeSelf());
+    EXPECT_TRUE(h->entity("Hidden").activeSelf());
+    h->step();
+    EXPECT_EQ(activeName(), "Second");
+}
+
 TEST_F(SceneFiles, ScenesLoadByBuildPositionAndReload) {
     h->world().loadScene(1);
     h->step();
@@ -297,6 +310,21 @@ TEST_F(SceneData, BadDataFailsWithOneClearErrorAndLeavesTheRunningSceneAlone) {
         {"bound call missing its argument",
          R"({"entities": [{"name": "A", "components": [{"type": "Probe"}, {"type": "Holder", "onUse": [{"target": "A", "component": "Probe", "method": "MarkWith"}]}]}]})",
          "the method needs an argument"},
+        {"switch that is not true or false",
+         R"({"entities": [{"name": "A", "components": [{"type": "Holder", "onUse": [{"target": "A", "activate": 1}]}]}]})",
+         "field 'onUse[0]': \"activate\" must be true or false"},
+        {"switch of a missing entity",
+         R"({"entities": [{"name": "A", "components": [{"type": "Holder", "onUse": [{"target": "ghost", "activate": false}]}]}]})",
+         "no entity with the id 'ghost'"},
+        {"switch with a method",
+         R"({"entities": [{"name": "A", "components": [{"type": "Holder", "onUse": [{"target": "A", "activate": false, "method": "Go"}]}]}]})",
+         "unknown key 'method' in a switch"},
+        {"scene load with a target",
+         R"({"entities": [{"name": "A", "components": [{"type": "Holder", "onUse": [{"loadScene": "First", "target": "A"}]}]}]})",
+         "a scene load {\"loadScene\": \"Name\"} takes no other key"},
+        {"scene load without a name",
+         R"({"entities": [{"name": "A", "components": [{"type": "Holder", "onUse": [{"loadScene": ""}]}]}]})",
+         "\"loadScene\" needs a scene name"},
     };
     for (const auto& c : cases) {
         h.log().clear();
