@@ -211,6 +211,7 @@ INSTANTIATE_TEST_SUITE_P(AudioManager, VolumeSetters,
                                            VolumeCase{"tenth", 0.1f, 0.1f, -20.0f},
                                            VolumeCase{"just_above_the_floor", 0.0002f, 0.0002f, -73.9794f},
                                            VolumeCase{"at_the_floor", 0.0001f, 0.0001f, -80.0f},
+                                           VolumeCase{"below_the_floor", 0.00005f, 0.00005f, -80.0f},
                                            VolumeCase{"silent", 0.0f, 0.0f, -80.0f},
                                            VolumeCase{"below_silent", -0.2f, 0.0f, -80.0f}),
                          [](const auto& row) { return std::string(row.param.name); });
