@@ -48,9 +48,8 @@ inline constexpr const char* kSfxPercent = "Canvas/AudioSettingsPanel/SFXPercent
 inline constexpr const char* kTestButton = "Canvas/AudioSettingsPanel/TestSFX";
 inline constexpr const char* kCloseButton = "Canvas/AudioSettingsPanel/Close";
 
-// The manager piece, then a canvas with the panel piece and its opener.
-inline const std::string kScene = R"({"entities": [
-  {"include": "pieces/audio_manager.json"},
+// A canvas holding the panel piece and the button that opens it.
+inline const std::string kCanvasWithPanel = R"(
   {"name": "Canvas", "components": [{"type": "Canvas", "mode": "Overlay"}, {"type": "UiRect"}],
     "children": [
       {"name": "OpenAudio", "id": "openAudio",
@@ -58,7 +57,11 @@ inline const std::string kScene = R"({"entities": [
           {"type": "UiRect", "anchorMin": [0, 1], "anchorMax": [0, 1], "sizeDelta": [200, 100], "anchoredPosition": [150, -100]},
           {"type": "Image"},
           {"type": "Button", "onClick": [{"target": "audioSettingsPanel", "component": "UiRect", "method": "Show"}]}]},
-      {"include": "pieces/audio_settings_panel.json"}]}]})";
+      {"include": "pieces/audio_settings_panel.json"}]})";
+// The manager piece, then the canvas.
+inline const std::string kScene = R"({"entities": [{"include": "pieces/audio_manager.json"},)" + kCanvasWithPanel + "]}";
+// The canvas alone: a scene that never held a manager.
+inline const std::string kPanelWithoutManager = R"({"entities": [)" + kCanvasWithPanel + "]}";
 
 class AudioTest : public ::testing::Test {
 protected:

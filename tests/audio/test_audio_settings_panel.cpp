@@ -207,13 +207,7 @@ TEST_F(AudioPanelTest, AClosedPanelNoLongerActsOnItsWidgets) {
 }
 
 TEST_F(AudioPanelTest, WithoutAManagerSlidersStillLabelAndCloseStillHides) {
-    // The panel piece alone, in a scene that never held a manager.
-    start(R"({"entities": [{"name": "Canvas", "components": [{"type": "Canvas", "mode": "Overlay"}, {"type": "UiRect"}],
-        "children": [{"name": "OpenAudio", "components": [
-            {"type": "UiRect", "anchorMin": [0, 1], "anchorMax": [0, 1], "sizeDelta": [200, 100], "anchoredPosition": [150, -100]},
-            {"type": "Image"},
-            {"type": "Button", "onClick": [{"target": "audioSettingsPanel", "component": "UiRect", "method": "Show"}]}]},
-          {"include": "pieces/audio_settings_panel.json"}]}]})");
+    start(kPanelWithoutManager);
     openPanel();
     EXPECT_EQ(label(kMusicPercent), "100%") << "the labels keep what the scene gave them";
     tapSlider(kMusicSlider, 0.375f);
