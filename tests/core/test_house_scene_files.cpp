@@ -3,9 +3,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "audio/audio_manager.h"
 #include "core/game_controll.h"
 #include "core/interact.h"
 #include "house_fixture.h"
+#include "presentation/audio_source.h"
 #include "testing/scene_dump.h"
 
 namespace {
@@ -40,6 +42,24 @@ TEST_F(HouseSceneFiles, TeaseBuildsAsSchoolEnvWithItsTeaseSwitchesOn) {
     house_test::HouseHarness writtenOut;
     ASSERT_TRUE(writtenOut.world().loadSceneTextNow(text, "Tease"));
     EXPECT_EQ(engine::testing::dumpScene(*writtenOut.world().activeScene()), variant);
+}
+
+// The house brings the lasting audio manager with it; the gameplay track that the
+// house starts runs on through a load of the other house scene, unbroken.
+TEST_F(HouseSceneFiles, TheGameplayTrackRunsOnThroughALoadOfTheOtherHouseScene) {
+    start();
+    const AudioManager* audio = AudioManager::Instance.get();
+    ASSERT_NE(audio, nullptr);
+    const engine::AudioSource* music = audio->musicSource.get();
+    ASSERT_NE(music, nullptr);
+    EXPECT_EQ(music->clip()->name, "GameplayMusic");
+    EXPECT_TRUE(music->isPlaying());
+    stepSeconds(1);
+    start("Tease");
+    EXPECT_EQ(AudioManager::Instance.get(), audio);
+    EXPECT_TRUE(music->isPlaying());
+    EXPECT_GT(music->time(), 0.9f);
+    EXPECT_EQ(h().log().count("sound: AudioManager/MusicSource plays \"GameplayMusic\""), 1u);
 }
 
 }  // namespace
