@@ -21,6 +21,7 @@
 #include "core/player_controller.h"
 #include "core/puzzle.h"
 #include "core/puzzle_block.h"
+#include "core/vehicle_trigger_listener.h"
 #include "core/return_when_lost.h"
 
 void registerCoreTypes(engine::TypeRegistry& types) {
@@ -46,4 +47,5 @@ void registerCoreTypes(engine::TypeRegistry& types) {
     types.add<PuzzleBlock>("PuzzleBlock");
     types.add<Item>("Item");
     types.add<ReturnWhenLost>("ReturnWhenLost");
+    types.add<VehicleTriggerListener>("VehicleTriggerListener");
 }

@@ -36,6 +36,13 @@ void holdThrowable(engine::Entity& item) {
     if (GameControll* running = controller()) running->AddItem(&item);
 }
 
+bool completeCarMission() {
+    GameControll* running = controller();
+    if (!running) return false;
+    running->CarMissionCompleted();
+    return true;
+}
+
 void showMissionButtons(bool car, bool heli, bool gun, bool music) {
     const GameControll* running = controller();
     if (!running) return;

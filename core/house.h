@@ -30,5 +30,8 @@ void holdThrowable(engine::Entity& item);
 // Shows the enter button of the car, the helicopter, the gun pick-up or the
 // music mode, each on or off.
 void showMissionButtons(bool car, bool heli, bool gun, bool music);
+// The car reached the finish with its checkpoints: the controller pays and
+// takes the player out of the car. False when no controller runs.
+bool completeCarMission();
 
 }  // namespace house

@@ -15,6 +15,7 @@
 #include "physics/rigid_body.h"
 #include "physics/sphere_collider.h"
 #include "physics/terrain.h"
+#include "physics/vehicle_drive.h"
 
 namespace engine {
 
@@ -35,6 +36,7 @@ void registerPhysicsTypes(TypeRegistry& types) {
     addOnce<CharacterController>(types, "CharacterController");
     addOnce<NavigationAgent>(types, "NavigationAgent");
     addOnce<NavigationSurface>(types, "NavigationSurface");
+    addOnce<VehicleDrive>(types, "VehicleDrive");
 }
 
 void installPhysics(World& world) {

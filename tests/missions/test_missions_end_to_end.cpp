@@ -11,11 +11,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "../core/house_fixture.h"
+#include "core/door.h"
 #include "engine/build_list.h"
 #include "core/constants.h"
 #include "engine/device.h"
@@ -298,6 +301,79 @@ TEST_F(MissionsEndToEnd, TheCarTakesThePlayerInAndItsExitButtonBringsThemBack) {
     EXPECT_FALSE(shown("Missions/Car/Pickups"));
     EXPECT_EQ(h().presentation().mainCamera(), &h().component<engine::Camera>("Player/Camera"));
     EXPECT_EQ(events("Car_Mission_End"), 1u);
+}
+
+// Drives the toy car by its input axes (what its joystick writes) through
+// `waypoints` in order, steering toward the next one; stops at the last.
+// False when it does not get there within `limit` seconds.
+class CarDrive : public MissionsEndToEnd {
+public:
+bool driveThrough(const std::vector<engine::Vec3>& waypoints, double limit) {
+    engine::Input& input = world().input();
+    const engine::Transform& car = entity("Missions/Car/ToyCar").transform();
+    std::size_t next = 0;
+    const bool arrived = stepUntil([&] {
+        for (; next < waypoints.size(); ++next) {
+            const Vec3 to = waypoints[next] - car.position();
+            if (std::hypot(to.x, to.z) > 0.5f) break;
+        }
+        if (next == waypoints.size()) return true;
+        const Vec3 to = waypoints[next] - car.position();
+        const Vec3 ahead = car.forward();
+        const float error = std::atan2(ahead.x * to.z - ahead.z * to.x, ahead.x * to.x + ahead.z * to.z);
+        // A positive error is a turn to the left (counter-clockwise seen from above).
+        input.setAxis("Horizontal", std::clamp(-error * 2.0f, -1.0f, 1.0f));
+        input.setAxis("Vertical", std::abs(error) < 1.0f ? 1.0f : 0.4f);
+        return false;
+    }, limit);
+    input.setAxis("Horizontal", 0);
+    input.setAxis("Vertical", 0);
+    return arrived;
+}
+};
+
+// Out of the laundry through checkpoint 1 and its doorway, then east along
+// the hall through checkpoints 2 and 3 to the finish line before the main door.
+const std::vector<Vec3> kCarRoute = {{-7.0f, 0, -5.0f}, {-9.0f, 0, -3.8f}, {-9.0f, 0, -2.2f}, {-9.0f, 0, 0.5f},
+                                     {-6.0f, 0, 0.5f},  {-4.0f, 0, 0.5f},  {3.5f, 0, 0.5f},   {9.6f, 0, 0.5f}};
+
+TEST_F(CarDrive, ThroughItsCheckpointsToTheFinishCompletesTheMission) {
+    startAt(0);
+    const int cashBefore = cash();
+    lookAt(kAtTheToyCar);
+    click(kPanel + "CarEnterButton");
+    ASSERT_TRUE(shown("Canvas/CarCanvas"));
+    EXPECT_EQ(h().component<engine::Text>("Canvas/CarCanvas/Checkpoints").text(), "0");
+
+    ASSERT_TRUE(driveThrough(kCarRoute, 40)) << "the car got stuck at "
+        << entity("Missions/Car/ToyCar").transform().position().x << ", "
+        << entity("Missions/Car/ToyCar").transform().position().z;
+    stepFrames(2);
+    EXPECT_EQ(h().component<engine::Text>("Canvas/CarCanvas/Checkpoints").text(), "3");
+    EXPECT_FALSE(shown("Missions/Car/Pickups/Checkpoint1")) << "collected checkpoints stay off";
+    EXPECT_FALSE(shown("Canvas/CarCanvas/EarlyFinish"));
+    EXPECT_TRUE(shown("Canvas/CarCanvas/Confetti"));
+    EXPECT_EQ(cash(), cashBefore + 100);
+    EXPECT_EQ(popupTexts().back(), "Congratulations!You have Completed Car Mission");
+    stepSeconds(1.6);
+    EXPECT_TRUE(shown("Player")) << "the player is out of the car 1.5 s later";
+    EXPECT_EQ(events("Car_Mission_End"), 1u);
+}
+
+TEST_F(CarDrive, ADrawerTheCarBumpsIntoOpensAsIfThePlayerHadUsedIt) {
+    startAt(0);
+    lookAt(kAtTheToyCar);
+    click(kPanel + "CarEnterButton");
+    const auto& drawer = h().component<Door>("House/Rooms/Kitchen/Cupboard/Drawer");
+    ASSERT_EQ(drawer.state, Door::Closed);
+    // Out of the laundry, along the hall and into the kitchen, then straight at
+    // the cupboard's drawer (a point inside it, so the car drives on until the
+    // cupboard stops it).
+    ASSERT_TRUE(driveThrough({{-7.0f, 0, -5.0f}, {-9.0f, 0, -3.8f}, {-9.0f, 0, -2.2f}, {-9.0f, 0, 0.5f}, {-6.0f, 0, 0.5f},
+                              {-1.0f, 0, 0.5f}, {0.0f, 0, 2.5f}, {-1.5f, 0, 4.5f}, {-2.5f, 0, 5.8f}}, 30));
+    EXPECT_FALSE(driveThrough({{-2.5f, 0, 8.0f}}, 3)) << "the cupboard stops the car";
+    EXPECT_EQ(h().log().count("Yaha ar a"), 1u);
+    EXPECT_NE(drawer.state, Door::Closed);
 }
 
 // ---- mission presses through the scene's buttons ----------------------------------------------
