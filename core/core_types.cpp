@@ -22,6 +22,12 @@
 #include "core/puzzle.h"
 #include "core/puzzle_block.h"
 #include "core/return_when_lost.h"
+#include "core/destroy_delay.h"
+#include "core/main_menu.h"
+#include "core/object_save_id.h"
+#include "core/save_game_manager.h"
+#include "core/scene_loader.h"
+#include "core/trigger_events.h"
 
 void registerCoreTypes(engine::TypeRegistry& types) {
     types.add<GameControll>("GameControll");
@@ -46,4 +52,10 @@ void registerCoreTypes(engine::TypeRegistry& types) {
     types.add<PuzzleBlock>("PuzzleBlock");
     types.add<Item>("Item");
     types.add<ReturnWhenLost>("ReturnWhenLost");
+    types.add<SaveGameManager>("SaveGameManager");
+    types.add<ObjectSaveID>("ObjectSaveID");
+    types.add<TriggerEvents>("TriggerEvents");
+    types.add<DestroyDelay>("DestroyDelay");
+    types.add<MainMenu>("MainMenu");
+    types.add<SceneLoader>("SceneLoader");
 }
