@@ -13,7 +13,7 @@ constexpr const char* kLoadingScene = "LoadScene";
 }  // namespace
 
 void MainMenu::describe(engine::TypeBuilder<MainMenu>& type) {
-    type.field("levelSceneName", &MainMenu::levelSceneName).required("Continue and New Game lead nowhere")
+    type.field("levelSceneName", &MainMenu::levelSceneName)
         .field("continueButton", &MainMenu::continueButton).required("a saved game cannot be continued")
         .field("volumeSlider", &MainMenu::volumeSlider)
         .field("sensitivitySlider", &MainMenu::sensitivitySlider)

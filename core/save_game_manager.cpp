@@ -126,6 +126,17 @@ std::string checkIds(const save_file::Contents& contents) {
     return {};
 }
 
+// A pose goes through the parents' transforms and comes back a little off in
+// the last digits; an object that still stands where it was saved keeps its
+// pose untouched (and its rigid body is not teleported).
+void place(engine::Transform& transform, const engine::Vec3& position) {
+    if (transform.position() != position) transform.setPosition(position);
+}
+
+void turn(engine::Transform& transform, const engine::Vec3& angles) {
+    if (transform.eulerAngles() != angles) transform.setEulerAngles(angles);
+}
+
 void apply(const RestoreStep& step, engine::World& world) {
     ObjectSaveID* saved = step.saved.get();
     if (!saved) return;  // went with an object removed earlier in this pass
@@ -137,8 +148,8 @@ void apply(const RestoreStep& step, engine::World& world) {
     engine::Transform& transform = entity.transform();
     switch (saved->objectType) {
         case ObjectType::item:
-            transform.setPosition(step.position);
-            transform.setEulerAngles(step.angles);
+            place(transform, step.position);
+            turn(transform, step.angles);
             break;
         case ObjectType::door:
             if (Door* door = entity.component<Door>()) {
@@ -150,15 +161,15 @@ void apply(const RestoreStep& step, engine::World& world) {
             break;
         case ObjectType::switchable: break;
         case ObjectType::puzzle:
-            transform.setPosition(step.position);
+            place(transform, step.position);
             if (PuzzleBlock* block = entity.component<PuzzleBlock>()) {
                 block->ID = step.puzzleID;
                 if (Puzzle* puzzle = block->puzzle.get()) puzzle->KeepRestoredLayout();
             }
             break;
         case ObjectType::locks:
-            transform.setPosition(step.position);
-            transform.setEulerAngles(step.angles);
+            place(transform, step.position);
+            turn(transform, step.angles);
             if (Lock* lock = entity.component<Lock>()) {
                 lock->isOpen = step.flag;
                 if (lock->isOpen) lock->UnlockEvent();

@@ -19,7 +19,7 @@ void SceneLoader::onFirstFrame() { startRoutine(SceneLoad()); }
 engine::Routine SceneLoader::SceneLoad() {
     const std::shared_ptr<engine::SceneLoad> load = world().loadSceneInBackground(sceneName);
     while (!load->isDone()) {
-        if (engine::Image* bar = loadingBar.get()) bar->setFillAmount(load->progress() / kLoadedProgress);
+        if (engine::Image* bar = loadingBar.get()) bar->setFillAmount(BarFill(load->progress()));
         co_await engine::waitNextFrame();
     }
 }

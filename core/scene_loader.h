@@ -34,6 +34,9 @@ public:
     void onCreate() override;
     void onFirstFrame() override;
 
+    // The bar's fill for a load progress from 0 to 1: full from 0.9 on.
+    static float BarFill(float progress) { return progress / kLoadedProgress; }
+
 private:
     engine::Routine SceneLoad();
 };
