@@ -15,6 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "core/destroy_delay.h"
 #include "core/door.h"
 #include "core/game_controll.h"
 #include "core/lock.h"
@@ -104,6 +105,25 @@ TEST_F(SaveFileTest, SaveWritesTheFileLeavesWithTheSaveFlagAndAnObjectRemovedEar
     EXPECT_TRUE(h().log().contains(savePath()));
     EXPECT_EQ(world().settings().getInt("HasSaveGame"), 1);
     EXPECT_EQ(world().settings().getString("SceneName"), "MainMenu");
+}
+
+TEST_F(SaveFileTest, AnObjectRemovedByItsDelayLeavesTheFileAndAKindWithoutItsComponentIsNamed) {
+    startFixed();
+    DestroyDelay* delay = entity("Switch").addComponent<DestroyDelay>();
+    delay->destroyDelay = 0.5f;
+    h().stepSeconds(0.4);
+    EXPECT_NE(manager().SaveText().find("id=\"3\""), std::string::npos) << "still there";
+    h().stepSeconds(0.2);
+    EXPECT_TRUE(gone("Switch"));
+    EXPECT_EQ(manager().SaveText().find("id=\"3\""), std::string::npos);
+
+    std::string scene = save_scene::sceneText();
+    const std::string switchable = R"("objectType": "switchable")";
+    scene.replace(scene.find(switchable), switchable.size(), R"("objectType": "door")");
+    ASSERT_TRUE(world().loadSceneTextNow(scene, "Saved"));
+    EXPECT_TRUE(h().log().contains(engine::LogLevel::Error, "Switch"));
+    EXPECT_TRUE(h().log().contains(engine::LogLevel::Error, "field 'objectType' names a kind whose component is not on the object"));
+    EXPECT_FALSE(h().component<ObjectSaveID>("Switch").GetElement());
 }
 
 TEST_F(SaveFileTest, AFileThatCannotBeWrittenKeepsThePlayerInTheHouse) {
