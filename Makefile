@@ -13,12 +13,12 @@ FUZZ_SECONDS   ?= 60
 
 PACKAGES := cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
             libglm-dev nlohmann-json3-dev libpugixml-dev libbullet-dev librecast-dev libcli11-dev \
-            clang
+            clang locales
 
 WERROR := $(if $(CI),ON,OFF)
 SUDO   := $(if $(filter 0,$(shell id -u)),,sudo)
 
-.PHONY: deps configure build play test test-sanitize test-thread fuzz-build test-fuzz fuzz bench clean
+.PHONY: deps locale configure build play test test-sanitize test-thread fuzz-build test-fuzz fuzz bench clean
 
 deps:
 	@missing=""; for p in $(PACKAGES); do \
@@ -28,6 +28,13 @@ deps:
 	  echo "Installing:$$missing"; \
 	  $(SUDO) apt-get update -qq && DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq $$missing; \
 	fi
+
+# A language that writes a decimal comma, for the tests of the save file's
+# number forms (they are skipped where it is missing).
+COMMA_LOCALE := de_DE.UTF-8
+
+locale: deps
+	@locale -a 2>/dev/null | grep -qix 'de_DE.utf-\?8' || $(SUDO) localedef -i de_DE -c -f UTF-8 $(COMMA_LOCALE)
 
 $(BUILD_DIR)/build.ninja: | deps
 	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDORKA_WERROR=$(WERROR)
@@ -40,12 +47,12 @@ build: configure
 play: build
 	$(BUILD_DIR)/platform/runner/dorka play --script $(PLAY_SCRIPT) $(PLAY_ARGS)
 
-test: build
+test: build locale
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
 	$(MAKE) --no-print-directory test-sanitize test-thread test-fuzz
 
 # The same tests once more under AddressSanitizer and UndefinedBehaviorSanitizer.
-test-sanitize: deps
+test-sanitize: deps locale
 	cmake -S . -B $(SANITIZE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DDORKA_WERROR=$(WERROR) \
 	  -DDORKA_TESTS=ON -DDORKA_BENCH=OFF "-DDORKA_SANITIZE=address,undefined"
 	cmake --build $(SANITIZE_DIR) -j $(JOBS)

@@ -3,6 +3,7 @@
 #include "core/button_controll.h"
 #include "core/collide_event.h"
 #include "core/complete_game.h"
+#include "core/destroy_delay.h"
 #include "core/door.h"
 #include "core/door_siders.h"
 #include "core/enemy.h"
@@ -12,17 +13,23 @@
 #include "core/ik_control.h"
 #include "core/interact.h"
 #include "core/interact_call_event.h"
+#include "core/inventory.h"
 #include "core/item.h"
 #include "core/items_database.h"
-#include "core/lock.h"
-#include "core/inventory.h"
 #include "core/joystick_controll.h"
+#include "core/lock.h"
+#include "core/main_menu.h"
 #include "core/mission_pickup.h"
+#include "core/object_save_id.h"
 #include "core/player_controller.h"
 #include "core/puzzle.h"
 #include "core/puzzle_block.h"
-#include "core/vehicle_trigger_listener.h"
 #include "core/return_when_lost.h"
+#include "core/save_game_manager.h"
+#include "core/scene_loader.h"
+#include "core/trigger_events.h"
+#include "core/vehicle_trigger_listener.h"
+
 
 void registerCoreTypes(engine::TypeRegistry& types) {
     types.add<GameControll>("GameControll");
@@ -48,4 +55,10 @@ void registerCoreTypes(engine::TypeRegistry& types) {
     types.add<Item>("Item");
     types.add<ReturnWhenLost>("ReturnWhenLost");
     types.add<VehicleTriggerListener>("VehicleTriggerListener");
+    types.add<SaveGameManager>("SaveGameManager");
+    types.add<ObjectSaveID>("ObjectSaveID");
+    types.add<TriggerEvents>("TriggerEvents");
+    types.add<DestroyDelay>("DestroyDelay");
+    types.add<MainMenu>("MainMenu");
+    types.add<SceneLoader>("SceneLoader");
 }

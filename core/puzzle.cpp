@@ -30,6 +30,7 @@ void Puzzle::describe(engine::TypeBuilder<Puzzle>& type) {
 void Puzzle::onCreate() { ReportMissingReferences(); }
 
 void Puzzle::onFirstFrame() {
+    if (layoutRestored_) return;
     if (randomize && !CheckBlocks()) Shuffle();
     if (CheckBlocks()) {
         activated = true;

@@ -26,7 +26,8 @@ public:
     static void describe(engine::TypeBuilder<Puzzle>& type);
 
     void onCreate() override;
-    // Shuffles (when asked and not already solved), then announces a solved layout.
+    // Shuffles (when asked and not already solved), then announces a solved
+    // layout; neither when a restore has set the blocks before this step.
     void onFirstFrame() override;
 
     // Moves `block` into the empty slot when it is next to it, then checks the puzzle.
@@ -35,6 +36,12 @@ public:
     bool CheckBlocks() const;
     // Restore after a saved `activated` was written.
     void LoadState();
+    // The save-file restore has put the blocks where they were saved. Before
+    // the first frame this keeps them there: a restore and this puzzle's
+    // first-frame step run in no fixed order, and a shuffle or a second
+    // solved announcement (which swings the drawer a restore has opened)
+    // would undo the restored game. Afterwards it changes nothing.
+    void KeepRestoredLayout() { layoutRestored_ = true; }
 
 private:
     // Squared distance of the local positions below 0.1.
@@ -43,4 +50,6 @@ private:
     void SwapWithEmpty(PuzzleBlock& block);
     void Shuffle();
     void ReportMissingReferences() const;
+
+    bool layoutRestored_ = false;
 };

@@ -4,35 +4,15 @@
 // pieces or vary the house. The first frame runs after a load.
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
 #include <memory>
 #include <string>
 
-#include <unistd.h>
-
-#include "engine/world.h"
-#include "physics/physics.h"
-#include "presentation/presentation_system.h"
-#include "runner/game_types.h"
-#include "services/services_system.h"
+#include "fuzz_world.h"
 
 namespace {
 
 engine::World& world() {
-    static const std::filesystem::path data =
-        std::filesystem::temp_directory_path() / ("dorka-fuzz-scene-" + std::to_string(::getpid()));
-    static const std::unique_ptr<engine::World> made = [] {
-        engine::WorldOptions options;
-        options.sceneFolder = DORKA_SCENE_DIR;
-        options.dataFolder = data;
-        options.echoLog = false;
-        auto built = std::make_unique<engine::World>(options);
-        engine::installPhysics(*built);
-        engine::installPresentation(*built, engine::PresentationOptions::forSceneFolder(DORKA_SCENE_DIR));
-        runner::installGameTypes(*built);
-        engine::services::ServicesSystem::install(*built, engine::services::ServicesConfig::embeddedDefault());
-        return built;
-    }();
+    static const std::unique_ptr<engine::World> made = fuzz::makeGameWorld("scene");
     return *made;
 }
 

@@ -13,7 +13,7 @@ mode=$2
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$here")
 runs=${RUNS:-10000}
-targets="scene_file item_records build_list settings_store input_script services_config remote_server"
+targets="scene_file item_records build_list settings_store input_script services_config remote_server save_file"
 
 # The project's own files each target starts from.
 seeds() {
@@ -29,6 +29,7 @@ seeds() {
 runs_of() {
   case $1 in
     scene_file) echo $((runs / 20)) ;;
+    save_file) echo $((runs / 5)) ;;
     *) echo "$runs" ;;
   esac
 }

@@ -9,12 +9,10 @@
 #include <limits>
 #include <sstream>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <nlohmann/json.hpp>
 
 #include "engine/json_limits.h"
+#include "engine/whole_file.h"
 
 namespace engine {
 
@@ -127,66 +125,6 @@ json floatToJson(float value) {
     double shortForm = 0.0;
     std::from_chars(text, result.ptr, shortForm);  // not strtod: that one follows the locale
     return nearestFloat(shortForm) == value ? shortForm : static_cast<double>(value);
-}
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    ~FileDescriptor() { close(); }
-    int get() const { return fd_; }
-    bool close() {
-        const bool ok = fd_ < 0 || ::close(fd_) == 0;
-        fd_ = -1;
-        return ok;
-    }
-
-private:
-    int fd_;
-};
-
-bool writeAll(int fd, std::string_view content) {
-    while (!content.empty()) {
-        const ssize_t written = ::write(fd, content.data(), content.size());
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return false;
-        content.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
-
-void syncFolder(const fs::path& folder) {
-    const FileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.get() >= 0) ::fsync(dir.get());
-}
-
-// Writes through a temporary file beside the target and renames it over the
-// target, so a reader sees either the old content or the new, never a mixture.
-// On failure the temporary file is removed and the reason is returned.
-std::string writeAtomically(const fs::path& target, std::string_view content) {
-    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    std::error_code error;
-    fs::create_directories(folder, error);
-    if (error) return "cannot create the folder " + folder.string() + ": " + error.message();
-
-    std::string temporary = (folder / (target.filename().string() + ".tmp-XXXXXX")).string();
-    FileDescriptor file(::mkostemp(temporary.data(), O_CLOEXEC));
-    if (file.get() < 0) return "cannot create a temporary file in " + folder.string() + ": " + systemError();
-
-    std::string failure;
-    if (!writeAll(file.get(), content)) failure = "cannot write " + temporary + ": " + systemError();
-    else if (::fsync(file.get()) != 0) failure = "cannot flush " + temporary + ": " + systemError();
-    else if (!file.close()) failure = "cannot close " + temporary + ": " + systemError();
-    else if (::rename(temporary.c_str(), target.c_str()) != 0)
-        failure = "cannot replace the file with " + temporary + ": " + systemError();
-    if (!failure.empty()) {
-        file.close();
-        ::unlink(temporary.c_str());
-        return failure;
-    }
-    syncFolder(folder);
-    return {};
 }
 
 std::optional<std::string> environment(const char* name) {
@@ -336,7 +274,7 @@ bool SettingsStore::save() {
         return false;
     }
     std::string text = serialise();
-    if (const auto failure = writeAtomically(file_, text); !failure.empty()) {
+    if (const auto failure = replaceWholeFile(file_, text); !failure.empty()) {
         log_.error("SettingsStore: could not save the settings to " + file_.string() + ": " + failure);
         return false;
     }

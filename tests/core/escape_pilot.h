@@ -121,6 +121,17 @@ public:
     void recordTo(ScriptRecorder& recorder) { input_->recordTo(&recorder); }
     int hides() const { return hides_; }
 
+    // Instead of the escape, for one frame: a walk toward `to` over the mesh,
+    // looking where it goes; true once within `reach` (standing still).
+    bool walkTo(const Vec3& to, float reach) {
+        controls_ = {};
+        const bool there = goTo(to, reach);
+        input_->set(controls_);
+        return there;
+    }
+    // Hands off the controls for one frame.
+    void standStill() { input_->set({}); }
+
     void decide() {
         controls_ = {};
         PlayerController& p = player();
