@@ -109,6 +109,12 @@ void MainMenuHandler::describe(engine::TypeBuilder<MainMenuHandler>& type) {
         .method("UpdateCoins", &MainMenuHandler::UpdateCoins);
 }
 
+void MainMenuHandler::ResetStatics() {
+    Instance.reset();
+    pianoFromMainMenu = false;
+    gameplayback = false;
+}
+
 // ============================================================== engine steps
 
 void MainMenuHandler::onCreate() {

@@ -80,6 +80,9 @@ public:
     static inline bool gameplayback = false;
 
     static void describe(engine::TypeBuilder<MainMenuHandler>& type);
+    // Puts the statics back as they are when the app starts. The game never
+    // calls it; tests that run many worlds in one process do, between cases.
+    static void ResetStatics();
 
     // Creation: the singleton handle, the ad manager, screen sleep off, the menu music.
     void onCreate() override;
