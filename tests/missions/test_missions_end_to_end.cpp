@@ -11,12 +11,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "../core/house_fixture.h"
 #include "core/constants.h"
+#include "engine/build_list.h"
 #include "engine/device.h"
 #include "engine/entity.h"
 #include "engine/math.h"
@@ -460,11 +462,24 @@ TEST_F(HouseMissionList, TheLastStepHidesTheHandAndFreesEveryButton) {
 
 // ---- leaving for a scene this build lacks --------------------------------------------------------
 
-// The main menu and the colouring book's scene are not in the build list yet:
-// pressing Home or launching the colouring book must leave the house playable,
-// not hidden for good behind the loading overlay that takes every touch.
+// The colouring book's scene is not in the build list yet, and these runs use
+// a build list without the main menu: pressing Home or launching the colouring
+// book must leave the house playable, not hidden for good behind the loading
+// overlay that takes every touch.
 class LeavingForAMissingScene : public MissionsEndToEnd {
 public:
+    void SetUp() override {
+        MissionsEndToEnd::SetUp();
+        std::ifstream file(std::string(DORKA_SCENE_DIR) + "/build.json");
+        nlohmann::json list = nlohmann::json::parse(file);
+        auto& scenes = list["scenes"];
+        for (auto it = scenes.begin(); it != scenes.end(); ++it)
+            if ((*it)["name"] == "MainMenu") {
+                scenes.erase(it);
+                break;
+            }
+        world().setBuildList(engine::BuildList::fromText(list.dump(), "build list without the main menu"));
+    }
     void homeFromThePausePanel() {
         click(kPanel + "PauseButton");
         click("Canvas/PausePanel/Home");
