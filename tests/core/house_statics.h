@@ -14,6 +14,5 @@ inline void resetHouseStatics() {
     Ads_Manager::ResetSharedState();
     RemoteConfigurationSetting::RestoreCompiledInDefaults();
     AudioManager::Instance.reset();
-    MainMenuHandler::pianoFromMainMenu = false;
-    MainMenuHandler::gameplayback = false;
+    MainMenuHandler::ResetStatics();
 }

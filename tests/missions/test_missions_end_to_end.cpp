@@ -18,9 +18,9 @@
 #include <vector>
 
 #include "../core/house_fixture.h"
+#include "core/constants.h"
 #include "core/door.h"
 #include "engine/build_list.h"
-#include "core/constants.h"
 #include "engine/device.h"
 #include "engine/entity.h"
 #include "engine/math.h"
