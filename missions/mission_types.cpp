@@ -2,6 +2,7 @@
 
 #include "engine/type_registry.h"
 #include "missions/basketball_hoop.h"
+#include "missions/cutscene_completion.h"
 #include "missions/dart.h"
 #include "missions/gun_script.h"
 #include "missions/mission_selector.h"
@@ -17,4 +18,5 @@ void registerMissionTypes(engine::TypeRegistry& types) {
     types.add<GunScript>("GunScript");
     types.add<ToyBullet>("ToyBullet");
     types.add<TypeWriting>("TypeWriting");
+    types.add<CutsceneCompletion>("CutsceneCompletion");
 }

@@ -3,6 +3,7 @@
 #include "audio/audio_types.h"
 #include "core/core_types.h"
 #include "engine/world.h"
+#include "frontend/frontend_types.h"
 #include "missions/mission_types.h"
 #include "monetisation/monetisation_types.h"
 #include "runner/sample_components.h"
@@ -15,6 +16,7 @@ void installGameTypes(engine::World& world) {
     registerAudioTypes(world.types());
     registerCoreTypes(world.types());
     registerMissionTypes(world.types());
+    registerFrontendTypes(world.types());
 }
 
 }  // namespace runner
