@@ -91,6 +91,8 @@ protected:
         if (!texture || texture->name != "KidSkin" + std::to_string(objects[0])) return std::nullopt;
         return objects[0];
     }
+    // The shown model's turn (the shop's animation, a 1-s clip) is playing.
+    bool turning() { return h().component<engine::ClipPlayer>("Canvas/ShovelSelection").isPlaying("ModelTurn"); }
     // The buttons for an owned model, or those for one still to buy.
     void expectOffer(bool ownedOffer) {
         EXPECT_EQ(shown(kShop + "Select"), ownedOffer);
@@ -118,6 +120,9 @@ TEST_P(ShopBrowse, ShowsExactlyOneModelAfterEachStep) {
     startMenu();
     openShop();
     ASSERT_EQ(shownModel(), row.stored);
+    EXPECT_TRUE(turning()) << "the shown model turns from the opening on";
+    stepSeconds(1.5);
+    ASSERT_FALSE(turning());
     press(row.button);
     EXPECT_EQ(shownModel(), row.shows);
     EXPECT_EQ(shop().ModleNum, row.shows);
@@ -125,7 +130,7 @@ TEST_P(ShopBrowse, ShowsExactlyOneModelAfterEachStep) {
     if (row.shows != 0) {
         EXPECT_EQ(text("Price"), std::to_string(kPrices[static_cast<std::size_t>(row.shows)]));
     }
-    EXPECT_TRUE(h().component<engine::ClipPlayer>(kShop + "Turntable").isPlaying("ModelTurn"));
+    EXPECT_TRUE(turning());
 }
 
 INSTANTIATE_TEST_SUITE_P(Ends, ShopBrowse,
