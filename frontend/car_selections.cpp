@@ -3,7 +3,6 @@
 #include <cstddef>
 
 #include "core/constants.h"
-#include "engine/device.h"
 #include "engine/log.h"
 #include "engine/scene_data_error.h"
 #include "engine/settings_store.h"
@@ -11,6 +10,7 @@
 #include "frontend/main_menu_handler.h"
 #include "monetisation/ads_manager.h"
 #include "monetisation/reward_user_delegate.h"
+#include "monetisation/rewarded_ad_test.h"
 #include "presentation/clip_player.h"
 #include "presentation/text.h"
 
@@ -192,12 +192,8 @@ void CarSelections::Buy() {
     CarCheck();
 }
 
-bool CarSelections::rewardedAdsAllowed() const {
-    return mediation && world().device().reachability() != engine::Reachability::NotReachable;
-}
-
 void CarSelections::OnPress_UnlockShovel() {
-    if (!rewardedAdsAllowed()) return;
+    if (!rewardedAdsAllowed(mediation, world())) return;
     // The ad manager runs the callback on every reward event of the video it
     // keeps, also a repeated one; each request pays once, and only the latest.
     const std::uint64_t request = ++rewardRequests_;

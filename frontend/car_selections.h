@@ -89,7 +89,6 @@ private:
     void showModel(int model);
     // A wrap to `model` hides every model first.
     void wrapTo(int model);
-    bool rewardedAdsAllowed() const;
     // The reward of request `request`; only the latest request pays, and only once.
     void rewardFor(std::uint64_t request);
 

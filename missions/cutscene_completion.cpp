@@ -9,6 +9,7 @@
 #include "engine/world.h"
 #include "monetisation/ads_manager.h"
 #include "monetisation/reward_user_delegate.h"
+#include "monetisation/rewarded_ad_test.h"
 #include "presentation/timeline_player.h"
 
 namespace {
@@ -64,14 +65,10 @@ void CutsceneCompletion::Cutscene1Complete() {
     entity().setActive(false);
 }
 
-bool CutsceneCompletion::rewardedAdsAllowed() const {
-    return mediation && world().device().reachability() != engine::Reachability::NotReachable;
-}
-
 void CutsceneCompletion::On_SkipCutscene() {
     // The reward holds this component weakly: a reward that arrives after the
     // scene is gone is dropped.
-    if (rewardedAdsAllowed())
+    if (rewardedAdsAllowed(mediation, world()))
         mediation->ShowRewardedVideo(RewardUserDelegate::bind(*this, &CutsceneCompletion::CutsceneComplete));
 }
 

@@ -60,5 +60,4 @@ private:
     void SceneLoad();
     // Loads `escape` for the modes 0 and 1 and "Tease" for 2; nothing (logged) otherwise.
     void loadByMode(const char* escape);
-    bool rewardedAdsAllowed() const;
 };
