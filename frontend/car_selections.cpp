@@ -195,18 +195,19 @@ void CarSelections::Buy() {
 void CarSelections::OnPress_UnlockShovel() {
     if (!rewardedAdsAllowed(mediation, world())) return;
     // The ad manager runs the callback on every reward event of the video it
-    // keeps, also a repeated one; each request pays once, and only the latest.
+    // keeps, also a repeated one, so each request pays once. A request the
+    // network refuses (a second press while the video is on screen) leaves the
+    // video on screen to pay for the earlier one.
     const std::uint64_t request = ++rewardRequests_;
-    unpaidRequest_ = request;
     mediation->ShowRewardedVideo(RewardUserDelegate(*this, [this, request] { rewardFor(request); }));
 }
 
 void CarSelections::rewardFor(std::uint64_t request) {
-    if (request != unpaidRequest_) {
-        world().log().debug("Model shop: a reward already paid or replaced is ignored");
+    if (request <= paidRequest_) {
+        world().log().debug("Model shop: a reward already paid is ignored");
         return;
     }
-    unpaidRequest_ = 0;
+    paidRequest_ = request;
     Unlock_Car();
 }
 

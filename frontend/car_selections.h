@@ -89,9 +89,10 @@ private:
     void showModel(int model);
     // A wrap to `model` hides every model first.
     void wrapTo(int model);
-    // The reward of request `request`; only the latest request pays, and only once.
+    // The reward of request `request`: paid once, and never for a request
+    // older than one already paid.
     void rewardFor(std::uint64_t request);
 
-    std::uint64_t rewardRequests_ = 0;  // requests made so far
-    std::uint64_t unpaidRequest_ = 0;   // the request whose reward is still due; 0: none
+    std::uint64_t rewardRequests_ = 0;  // requests made so far, numbered from 1
+    std::uint64_t paidRequest_ = 0;     // the latest request paid; 0: none
 };

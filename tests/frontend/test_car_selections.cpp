@@ -210,7 +210,7 @@ INSTANTIATE_TEST_SUITE_P(Coins, ShopBuy,
 
 // ---- unlocking by a rewarded video ---------------------------------------------------------------
 
-enum class Ad { Watched, BrowsedDuringTheVideo, Offline, NoFill, ClosedBeforeReward };
+enum class Ad { Watched, PressedAgainDuringTheVideo, BrowsedDuringTheVideo, Offline, NoFill, ClosedBeforeReward };
 
 struct UnlockRow {
     const char* name;
@@ -239,6 +239,7 @@ TEST_P(ShopUnlock, PaysTheModelShownWhenTheRewardArrives) {
     EXPECT_EQ(h().log().count("Reward AppLovin Show Call") - showsBefore, row.ad == Ad::Offline ? 0u : 1u);
     EXPECT_EQ(shown("AdsManager/NoAdLoaded"), row.notice);
     if (row.ad == Ad::BrowsedDuringTheVideo) press("Next");
+    if (row.ad == Ad::PressedAgainDuringTheVideo) press("WatchVideo");
     stepSeconds(kVideo + 0.5);
 
     for (int model = 1; model < kModels; ++model) EXPECT_EQ(owned(model), row.unlocks == model) << "model " << model;
@@ -247,6 +248,7 @@ TEST_P(ShopUnlock, PaysTheModelShownWhenTheRewardArrives) {
 
 INSTANTIATE_TEST_SUITE_P(Networks, ShopUnlock,
                          ::testing::Values(UnlockRow{"Watched", Ad::Watched, 1, false},
+                                           UnlockRow{"PressedAgainDuringTheVideo", Ad::PressedAgainDuringTheVideo, 1, false},
                                            UnlockRow{"BrowsedDuringTheVideo", Ad::BrowsedDuringTheVideo, 2, false},
                                            UnlockRow{"Offline", Ad::Offline, std::nullopt, false},
                                            UnlockRow{"NoFill", Ad::NoFill, std::nullopt, true},

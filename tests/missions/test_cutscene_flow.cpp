@@ -126,7 +126,7 @@ TEST_F(CutsceneFlow, AModeOutsideTheThreeStaysOnTheOverlay) {
 
 // ---- the skip ------------------------------------------------------------------------------------
 
-enum class Network { Ready, Offline, NotStarted, ClosedBeforeReward, RewardTwice };
+enum class Network { Ready, PressedTwice, Offline, NotStarted, ClosedBeforeReward, RewardTwice };
 
 struct SkipRow {
     const char* name;
@@ -160,6 +160,8 @@ TEST_P(CutsceneSkip, PaysOnlyThroughAWatchedVideo) {
     EXPECT_EQ(h().log().count("Reward AppLovin Show Call") - showsBefore, row.network == Network::Offline ? 0u : 1u);
     EXPECT_EQ(shown("AdsManager/NoAdLoaded"), row.notice);
     EXPECT_FALSE(shown("Canvas/Loading")) << "nothing is paid at the press";
+    // One full-screen ad at a time: a second press while the video plays is refused.
+    if (row.network == Network::PressedTwice) click("Canvas/" + std::string(row.cutscene) + "/Skip");
 
     const std::optional<double> house = secondsUntil("School Env", 2 * kCutsceneLength + kLoadDelay + 1);
     ASSERT_TRUE(house.has_value()) << "the road reaches the house either way";
@@ -179,6 +181,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SkipRow{"WatchedInTheFirst", Network::Ready, "Cutscene1", true, false},
                       SkipRow{"WatchedInTheSecond", Network::Ready, "Cutscene2", true, false},
                       SkipRow{"RewardedTwice", Network::RewardTwice, "Cutscene1", true, false},
+                      SkipRow{"PressedTwice", Network::PressedTwice, "Cutscene1", true, false},
                       SkipRow{"ClosedBeforeTheReward", Network::ClosedBeforeReward, "Cutscene1", false, false},
                       SkipRow{"Offline", Network::Offline, "Cutscene1", false, false},
                       SkipRow{"NetworkNeverStarted", Network::NotStarted, "Cutscene1", false, true}),
