@@ -26,7 +26,7 @@ class Text;
 // The models are numbered from 0 and their number is the length of `Price`;
 // every other per-model list holds one entry per model, in model order (a
 // scene whose lists differ in length does not load). Exactly one model is
-// shown at a time: its object, its effect, its specification panel and its
+// shown at a time: its object, its effect, its details panel and its
 // texture on `kidMat`.
 //
 // Settings store (integers): "ShovelUnlocked" followed by the model number in
@@ -36,7 +36,7 @@ class CarSelections : public engine::Component {
 public:
     std::vector<engine::Ref<engine::Entity>> CarModle;        // scene: the model objects
     std::vector<engine::Ref<engine::Entity>> ShovelParticle;  // scene: an effect per model
-    std::vector<engine::Ref<engine::Entity>> Specs;           // scene: a specification panel per model
+    std::vector<engine::Ref<engine::Entity>> Specs;           // scene: a details panel per model
     std::vector<engine::TextureRef> kidTextures;              // scene: a texture per model
     engine::MaterialRef kidMat;                               // scene: shows the shown model's texture
     std::vector<std::int32_t> Price;                          // scene: coins per model, 0 or more
