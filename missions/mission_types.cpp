@@ -2,6 +2,7 @@
 
 #include "engine/type_registry.h"
 #include "missions/basketball_hoop.h"
+#include "missions/cutscene_completion.h"
 #include "missions/dart.h"
 #include "missions/drawing_game_manager.h"
 #include "missions/gun_script.h"
@@ -19,4 +20,5 @@ void registerMissionTypes(engine::TypeRegistry& types) {
     types.add<ToyBullet>("ToyBullet");
     types.add<TypeWriting>("TypeWriting");
     types.add<DrawingGameManager>("DrawingGameManager");
+    types.add<CutsceneCompletion>("CutsceneCompletion");
 }

@@ -17,6 +17,7 @@ void installGameTypes(engine::World& world) {
     registerFrontendTypes(world.types());
     registerCoreTypes(world.types());
     registerMissionTypes(world.types());
+    registerFrontendTypes(world.types());
 }
 
 }  // namespace runner
