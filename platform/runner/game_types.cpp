@@ -3,6 +3,7 @@
 #include "audio/audio_types.h"
 #include "core/core_types.h"
 #include "engine/world.h"
+#include "frontend/frontend_types.h"
 #include "missions/mission_types.h"
 #include "monetisation/monetisation_types.h"
 #include "runner/sample_components.h"
@@ -13,6 +14,7 @@ void installGameTypes(engine::World& world) {
     registerSampleTypes(world.types());
     registerMonetisationTypes(world.types());
     registerAudioTypes(world.types());
+    registerFrontendTypes(world.types());
     registerCoreTypes(world.types());
     registerMissionTypes(world.types());
 }
