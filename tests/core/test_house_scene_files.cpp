@@ -42,4 +42,28 @@ TEST_F(HouseSceneFiles, TeaseBuildsAsSchoolEnvWithItsTeaseSwitchesOn) {
     EXPECT_EQ(engine::testing::dumpScene(*writtenOut.world().activeScene()), variant);
 }
 
+// The ad manager, the remote configuration and the audio manager come from the
+// first scene of the build list; a house scene loaded on its own has none, and
+// started as the road reaches it has one of each, kept across loads.
+TEST_F(HouseSceneFiles, TheHouseScenesCarryNoServicesOfTheirOwn) {
+    for (const char* scene : {"School Env", "Tease"}) {
+        SCOPED_TRACE(scene);
+        resetHouseStatics();
+        house_test::HouseHarness alone;
+        ASSERT_TRUE(alone.world().loadSceneNow(scene));
+        EXPECT_EQ(alone.world().findFirst<Ads_Manager>(true), nullptr);
+        EXPECT_EQ(alone.world().findFirst<RemoteConfigurationSetting>(true), nullptr);
+        EXPECT_EQ(alone.world().findFirst<AudioManager>(true), nullptr);
+
+        resetHouseStatics();
+        house_test::HouseHarness onTheRoad;
+        ASSERT_TRUE(onTheRoad.world().startAt(scene));
+        EXPECT_EQ(onTheRoad.world().findAll<Ads_Manager>(true).size(), 1u);
+        EXPECT_EQ(onTheRoad.world().findAll<RemoteConfigurationSetting>(true).size(), 1u);
+        EXPECT_EQ(onTheRoad.world().findAll<AudioManager>(true).size(), 1u);
+        EXPECT_EQ(onTheRoad.world().findFirst<Ads_Manager>()->entity().scene(), &onTheRoad.world().persistentScene());
+        EXPECT_EQ(onTheRoad.world().findFirst<AudioManager>()->entity().scene(), &onTheRoad.world().persistentScene());
+    }
+}
+
 }  // namespace
