@@ -72,6 +72,13 @@ TEST_F(LoadingScreen, TheBarRisesWithScaledTimeAtItsSpeed) {
     EXPECT_EQ(activeName(), "Loader");
 }
 
+TEST_F(LoadingScreen, AScreenWithoutItsBarSaysSoAndStillLeadsOn) {
+    h().load(R"({"entities": [{"name": "Screen", "components": [{"type": "Loading", "speed": 0.5, "sceneNameToLoad": "Target"}]}]})",
+             "Loader");
+    EXPECT_TRUE(h().log().contains(engine::LogLevel::Error, "field 'fillBar' is not set"));
+    EXPECT_NEAR(secondsUntil("Target", 5), 2.0, 0.05);
+}
+
 TEST_F(LoadingScreen, ASpeedThatNeverFillsTheBarIsReported) {
     loadScreen(0, "Target");
     EXPECT_TRUE(h().log().contains(engine::LogLevel::Error, "Screen (Loading): field 'speed' is 0"));

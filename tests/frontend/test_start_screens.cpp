@@ -135,6 +135,14 @@ TEST_F(StartScreensTest, ASecondOkKeepsTheBarsPace) {
     EXPECT_NEAR(world().time().realTime - pressed, kConsentSeconds, kSlack);
 }
 
+TEST_F(StartScreensTest, AConsentScreenWithoutItsPanelsAndBarSaysSoAndStillLeadsOn) {
+    settings().setInt("ConsentAd", 1);
+    h().load(R"({"entities": [{"name": "Bare", "components": [{"type": "AdsConsentFirstController"}]}]})", "Bare");
+    for (const char* field : {"consentpanel", "Loading", "LoadBar"})
+        EXPECT_TRUE(h().log().contains(engine::LogLevel::Error, std::string("field '") + field + "' is not set")) << field;
+    EXPECT_NEAR(secondsUntil("Loading", 20), kConsentSeconds, kSlack) << "build position 1";
+}
+
 // ---- a time scale of 0 ---------------------------------------------------------------------------
 
 TEST_F(StartScreensTest, TheSplashWaitAndTheLoadingBarHoldWhileTimeStands) {

@@ -23,10 +23,11 @@ protected:
     void TearDown() override { std::filesystem::remove_all(folder); }
 
     // The log of a session on the test's data folder.
-    std::string play(const std::string& scene, const char* script, double seconds) const {
+    std::string play(const std::string& scene, const char* script, double seconds, const std::string& network = "wifi") const {
         runner::PlayOptions options;
         options.sceneFolder = DORKA_SCENE_DIR;
-        options.dataFolder = folder;
+        options.dataFolder = folder / network;
+        options.network = network;
         options.scene = scene;
         if (script) options.script = std::filesystem::path(DORKA_SCENE_DIR) / "scripts" / script;
         options.seconds = seconds;
@@ -62,15 +63,19 @@ TEST_F(StartRoad, TheShippedScriptAcceptsBothScreensAndTheNextRunOnTheSameDataSk
         "Device: opening link https://www.example.com/privacy-policy",
         "panel hidden: Canvas/PrivacyPanel",
     };
-    const std::string first = play("", "start_screens.json", 30);
-    EXPECT_TRUE(allFound(inOrder(first, firstRun), firstRun.size())) << first;
-
     const std::vector<std::string> secondRun = {"Scene loaded: AdsConsent", "panel hidden: Canvas/ConsentPanel",
                                                 "Scene loaded: Loading", "Scene loaded: Splash"};
-    const std::string second = play("", nullptr, 30);
-    EXPECT_TRUE(allFound(inOrder(second, secondRun), secondRun.size())) << second;
-    EXPECT_EQ(second.find("panel shown: Canvas/PrivacyPanel"), std::string::npos) << second;
-    EXPECT_EQ(second.find("Device: opening link"), std::string::npos);
+    // The screens wait for no service: offline the road is the same.
+    for (const std::string network : {"wifi", "none"}) {
+        SCOPED_TRACE(network);
+        const std::string first = play("", "start_screens.json", 30, network);
+        EXPECT_TRUE(allFound(inOrder(first, firstRun), firstRun.size())) << first;
+
+        const std::string second = play("", nullptr, 30, network);
+        EXPECT_TRUE(allFound(inOrder(second, secondRun), secondRun.size())) << second;
+        EXPECT_EQ(second.find("panel shown: Canvas/PrivacyPanel"), std::string::npos) << second;
+        EXPECT_EQ(second.find("Device: opening link"), std::string::npos);
+    }
 }
 
 TEST_F(StartRoad, AStartElsewhereHasTheFirstScenesServicesAndPlaysNoStartScreen) {
