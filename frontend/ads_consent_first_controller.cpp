@@ -2,8 +2,6 @@
 
 #include "engine/device.h"
 #include "engine/world.h"
-#include "frontend/screen_steps.h"
-#include "presentation/image.h"
 
 void AdsConsentFirstController::describe(engine::TypeBuilder<AdsConsentFirstController>& type) {
     type.field("consentpanel", &AdsConsentFirstController::consentpanel).required("the consent panel is not hidden")
@@ -44,21 +42,12 @@ void AdsConsentFirstController::startWaiting() {
 }
 
 engine::Routine AdsConsentFirstController::WaitForMainMenu() {
-    setBarFill(0);
+    fill_.set(LoadBar, 0);
     co_await engine::waitSeconds(kFirstWait);
-    for (float fill = barFill(); static_cast<double>(fill) < kLoadAt; fill = barFill()) {
-        setBarFill(fill + kBarStep);
+    for (float fill = fill_.get(LoadBar); static_cast<double>(fill) < kLoadAt; fill = fill_.get(LoadBar)) {
+        fill_.set(LoadBar, fill + kBarStep);
         co_await engine::waitSeconds(kStepSeconds);
     }
     world().loadScene(kNextBuildPosition);
 }
 
-float AdsConsentFirstController::barFill() const {
-    if (const engine::Image* bar = LoadBar.get()) return bar->fillAmount();
-    return fill_;
-}
-
-void AdsConsentFirstController::setBarFill(float fill) {
-    fill_ = fill;
-    if (engine::Image* bar = LoadBar.get()) bar->setFillAmount(fill);
-}

@@ -6,6 +6,7 @@
 #include "engine/ref.h"
 #include "engine/routine.h"
 #include "engine/type_registry.h"
+#include "frontend/screen_steps.h"
 
 namespace engine {
 class Entity;
@@ -49,9 +50,7 @@ private:
     engine::Routine WaitForMainMenu();
     void Consent1Load();
     void startWaiting();
-    float barFill() const;
-    void setBarFill(float fill);
 
-    float fill_ = 0;  // the bar's fill, kept here too so that a screen without its bar still leads on
+    frontend::KeptFill fill_;
     bool waiting_ = false;
 };

@@ -1,12 +1,8 @@
 #include "frontend/loading.h"
 
-#include <algorithm>
-#include <utility>
-
 #include "engine/json_limits.h"
 #include "engine/log.h"
 #include "engine/world.h"
-#include "presentation/image.h"
 
 void Loading::describe(engine::TypeBuilder<Loading>& type) {
     type.field("fillBar", &Loading::fillBar).required("the progress is not shown")
@@ -16,7 +12,9 @@ void Loading::describe(engine::TypeBuilder<Loading>& type) {
 }
 
 void Loading::onCreate() {
-    if (!(speed > 0)) world().log().error(sceneLocation() + ": field 'speed' is " + engine::numberText(speed) + "; the bar never fills, so the next scene never comes");
+    if (!(speed > 0))
+        world().log().error(sceneLocation() + ": field 'speed' is " + engine::numberText(speed) +
+                            "; the bar never fills, so the next scene never comes");
 }
 
 void Loading::onFirstFrame() { startRoutine(LoadScene(sceneNameToLoad)); }
@@ -35,22 +33,11 @@ engine::Routine Loading::LoadScene(std::string name) {
 }
 
 void Loading::FakeLoading() {
-    if (barFill() < 1) {
-        setBarFill(barFill() + static_cast<float>(world().time().delta) * speed);
+    if (fill_.get(fillBar) < 1) {
+        fill_.set(fillBar, fill_.get(fillBar) + static_cast<float>(world().time().delta) * speed);
     } else if (!_loadingComplete) {
         LoadingComplete();
     }
-}
-
-float Loading::barFill() const {
-    if (const engine::Image* bar = fillBar.get()) return bar->fillAmount();
-    return fill_;
-}
-
-// Kept within 0..1 as the image keeps it.
-void Loading::setBarFill(float fill) {
-    fill_ = std::clamp(fill, 0.0f, 1.0f);
-    if (engine::Image* bar = fillBar.get()) bar->setFillAmount(fill);
 }
 
 void Loading::LoadingComplete() {

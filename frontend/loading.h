@@ -7,6 +7,7 @@
 #include "engine/ref.h"
 #include "engine/routine.h"
 #include "engine/type_registry.h"
+#include "frontend/screen_steps.h"
 
 namespace engine {
 class Image;
@@ -41,10 +42,8 @@ private:
     engine::Routine LoadScene(std::string name);
     void FakeLoading();
     void LoadingComplete();
-    float barFill() const;
-    void setBarFill(float fill);
 
-    float fill_ = 0;  // the bar's fill, kept here too so that a screen without its bar still leads on
+    frontend::KeptFill fill_;
     bool _loadingComplete = false;
     std::shared_ptr<engine::SceneLoad> _asyncOperation;
 };
