@@ -35,7 +35,7 @@ TEST_F(HouseSceneFiles, TeaseBuildsAsSchoolEnvWithItsTeaseSwitchesOn) {
     EXPECT_TRUE(h().component<Interact>("Player/Camera").tease);
     EXPECT_EQ(h().entity("Canvas/GameControllPanel/Joystick/Knob").layer(), *world().buildList().layer("UI"));
 
-    // A world of its own, so that the persistent managers are built there too.
+    // A world of its own, with the text as its only scene.
     resetHouseStatics();
     house_test::HouseHarness writtenOut;
     ASSERT_TRUE(writtenOut.world().loadSceneTextNow(text, "Tease"));

@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "audio/audio_manager.h"
+#include "engine/device.h"
 #include "engine/input_script.h"
 #include "engine/settings_store.h"
 #include "engine/world.h"
@@ -52,6 +53,10 @@ protected:
         harness_.reset();
         resetAppStatics();
     }
+
+    // The stand-in services and the network of the next start of the app.
+    engine::services::ServicesConfig servicesConfig = engine::services::ServicesConfig::embeddedDefault();
+    engine::Reachability network = engine::Reachability::ViaLocalNetwork;
 
     engine::testing::Harness& h() { return *harness_; }
     engine::World& world() { return harness_->world(); }
@@ -114,7 +119,8 @@ private:
         engine::installPhysics(world());
         engine::installPresentation(world(), engine::PresentationOptions::forSceneFolder(DORKA_SCENE_DIR));
         runner::installGameTypes(world());
-        engine::services::ServicesSystem::install(world(), engine::services::ServicesConfig::embeddedDefault());
+        engine::services::ServicesSystem::install(world(), servicesConfig);
+        world().device().setReachability(network);
         addScene("MainMenu");
     }
 

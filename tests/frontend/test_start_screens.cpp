@@ -22,7 +22,21 @@ constexpr double kSlack = 3 * start_screens_test::kFrame;
 
 // ---- the road on a first and a second run ------------------------------------------------------
 
-TEST_F(StartScreensTest, AFirstRunAsksForBothAcceptancesAndASecondRunOnTheSameDataSkipsThem) {
+// The screens wait for no outside service: the road is the same whether the
+// services start, or never start and nothing is reachable.
+class StartRoadTest : public StartScreensTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        if (!GetParam()) {
+            servicesConfig.remote.coreStarts.standing.reports = false;
+            servicesConfig.mediation.starts.standing.reports = false;
+            network = engine::Reachability::NotReachable;
+        }
+        StartScreensTest::SetUp();
+    }
+};
+
+TEST_P(StartRoadTest, AFirstRunAsksForBothAcceptancesAndASecondRunOnTheSameDataSkipsThem) {
     start();
     ASSERT_EQ(activeName(), "AdsConsent") << "the first scene of the build list";
     const Ads_Manager* ads = Ads_Manager::instance.get();
@@ -67,6 +81,9 @@ TEST_F(StartScreensTest, AFirstRunAsksForBothAcceptancesAndASecondRunOnTheSameDa
     EXPECT_TRUE(shown("Canvas/Loading"));
     EXPECT_NEAR(secondsUntil("MainMenu", 20), kSplashSeconds, kSlack);
 }
+
+INSTANTIATE_TEST_SUITE_P(Services, StartRoadTest, ::testing::Values(true, false),
+                         [](const auto& row) { return row.param ? "Working" : "NeverStartedAndOffline"; });
 
 // ---- what counts as accepted -------------------------------------------------------------------
 
