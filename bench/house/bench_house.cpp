@@ -64,7 +64,7 @@ std::unique_ptr<engine::testing::Harness> houseWorld(bool withServices) {
     engine::installPresentation(world, engine::PresentationOptions::forSceneFolder(DORKA_SCENE_DIR));
     runner::installGameTypes(world);
     if (withServices) engine::services::ServicesSystem::install(world, engine::services::ServicesConfig::embeddedDefault());
-    if (!world.loadSceneNow("School Env")) return nullptr;
+    if (!world.startAt("School Env")) return nullptr;
     h->step();
     // Catches keep coming; the game never ends.
     if (auto* controller = world.findFirst<GameControll>()) controller->lifeCount = 1 << 30;

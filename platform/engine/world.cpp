@@ -411,7 +411,7 @@ std::unique_ptr<Scene> World::buildScene(const std::string& text, const PendingL
 
 bool World::performLoad(const PendingLoad& load) { return replaceActiveScene(buildScene(load)); }
 
-bool World::replaceActiveScene(std::unique_ptr<Scene> scene) {
+bool World::replaceActiveScene(std::unique_ptr<Scene> scene, bool announce) {
     if (!scene) return false;
     settings_->saveIfChanged();
     unloadActiveScene();
@@ -419,7 +419,7 @@ bool World::replaceActiveScene(std::unique_ptr<Scene> scene) {
     for (const auto& root : active_->roots()) root->scene_ = active_.get();
     life_.activate(active_->roots());
     for (auto& system : systems_) system->sceneLoaded(*active_);
-    log_.debug("Scene loaded: " + active_->name());
+    if (announce) log_.debug("Scene loaded: " + active_->name());
     for (const auto& listener : sceneListeners_) listener(*active_);
     return true;
 }
@@ -435,6 +435,20 @@ void World::unloadActiveScene() {
 bool World::loadSceneNow(std::string_view name) {
     const auto load = resolveLoad(name);
     return load && performLoad(*load);
+}
+
+bool World::startAt(std::string_view name) {
+    const BuildList::Entry* first = buildList_.at(0);
+    if (!first) {
+        log_.error("The build list names no scene; nothing is loaded");
+        return false;
+    }
+    if (name.empty() || name == first->name) return loadSceneNow(first->name);
+    // Checked first, so that a wrong name leaves no services of the first scene behind.
+    const auto target = resolveLoad(name);
+    if (!target) return false;
+    const auto start = resolveLoad(0);
+    return start && replaceActiveScene(buildScene(*start), false) && performLoad(*target);
 }
 
 bool World::loadSceneTextNow(const std::string& text, const std::string& name) {

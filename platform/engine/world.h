@@ -173,6 +173,15 @@ public:
     // (and logs) when the scene could not be loaded.
     bool loadSceneNow(std::string_view name);
     bool loadSceneTextNow(const std::string& text, const std::string& name);
+    // Starts the app at the scene `name` of the build list as if the way there
+    // had been played: the first scene of the build list loads first, so that
+    // what it keeps across loads (the app's long-lived services) is in place,
+    // and `name` replaces it at once, before any frame. The first scene's own
+    // components are created and ended without reaching their first frame, and
+    // it passes without a "Scene loaded" line. Empty or the first scene's name:
+    // the first scene alone. False (and logged) when either does not load; an
+    // unknown name loads nothing at all.
+    bool startAt(std::string_view name);
     const Scene* activeScene() const { return active_.get(); }
     const Scene& persistentScene() const { return *persistent_; }
     void onSceneLoaded(std::function<void(const Scene&)> listener) { sceneListeners_.push_back(std::move(listener)); }
@@ -235,7 +244,7 @@ private:
     std::unique_ptr<Scene> buildScene(const PendingLoad& load);
     std::unique_ptr<Scene> buildScene(const std::string& text, const PendingLoad& load, const std::string& fileName);
     bool performLoad(const PendingLoad& load);
-    bool replaceActiveScene(std::unique_ptr<Scene> scene);
+    bool replaceActiveScene(std::unique_ptr<Scene> scene, bool announce = true);
     void unloadActiveScene();
     std::vector<Entity*> roots() const;
 

@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
 
     CLI::App* playCommand = app.add_subcommand("play", "boot the game and play a session");
     playCommand->add_option("--script", script, "input timeline (JSON) to play")->check(CLI::ExistingFile);
-    playCommand->add_option("--scene", options.scene, "scene to start in (default: the first of the build list)");
+    playCommand->add_option("--scene", options.scene, "scene to start in, with the first scene's long-lived services in place (default: the first of the build list)");
     playCommand->add_option("--seconds", options.seconds, "length of the session in seconds of real game time")
         ->check(CLI::NonNegativeNumber);
     playCommand->add_option("--seed", options.seed, "seed of the random numbers");

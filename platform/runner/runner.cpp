@@ -132,12 +132,13 @@ int play(const PlayOptions& options, std::ostream& out, std::ostream& err) {
         script->logNotesTo(world->log());
         world->setInputSource(std::move(script));
     }
-    const std::string first = options.scene.empty() && world->buildList().at(0) ? world->buildList().at(0)->name : options.scene;
-    if (first.empty()) {
+    if (!world->buildList().at(0)) {
         err << "dorka: the build list in " << options.sceneFolder << " names no scene\n";
         return 2;
     }
-    if (!world->loadSceneNow(first)) {
+    // Another scene than the first starts with the first scene's long-lived services in place.
+    if (!world->startAt(options.scene)) {
+        const std::string& first = options.scene.empty() ? world->buildList().at(0)->name : options.scene;
         err << "dorka: the scene '" << first << "' did not load (see the log above)\n";
         return 1;
     }

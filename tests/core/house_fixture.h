@@ -93,9 +93,10 @@ protected:
     HouseHarness& h() { return *harness_; }
     engine::World& world() { return harness_->world(); }
 
-    // Loads a scene of the build list by name, at once; fails the test when it does not load.
+    // Loads a scene of the build list by name, at once, with the first scene's
+    // long-lived managers in place; fails the test when it does not load.
     void load(std::string_view scene = "School Env") {
-        ASSERT_TRUE(world().loadSceneNow(scene)) << "the scene '" << scene << "' did not load";
+        ASSERT_TRUE(world().startAt(scene)) << "the scene '" << scene << "' did not load";
     }
     // Loads the scene and runs its first frame (the first-frame steps).
     void start(std::string_view scene = "School Env") {
@@ -107,19 +108,25 @@ protected:
         start(scene);
         enemy().setEnabled(false);
     }
-    // The house scene from its file, without the root entity `name`, loaded as "School Env".
+    // The house scene from its file, after the long-lived managers of the first
+    // scene, both without the root entity `name`, loaded as "School Env".
     void startWithout(std::string_view name) {
-        std::ifstream file(std::string(DORKA_SCENE_DIR) + "/school_env.json");
-        nlohmann::json scene = nlohmann::json::parse(file);
+        ASSERT_TRUE(world().loadSceneTextNow(fileWithout("pieces/persistent_managers.json", name), "Start"));
+        ASSERT_TRUE(world().loadSceneTextNow(fileWithout("school_env.json", name), "School Env"));
+        h().step();
+        enemy().setEnabled(false);
+    }
+    // A scene or piece file of the scene folder, as text, less its root entity `name`.
+    static std::string fileWithout(const std::string& file, std::string_view name) {
+        std::ifstream in(std::string(DORKA_SCENE_DIR) + "/" + file);
+        nlohmann::json scene = nlohmann::json::parse(in);
         auto& entities = scene["entities"];
         for (auto it = entities.begin(); it != entities.end(); ++it)
-            if ((*it)["name"] == name) {
+            if ((*it).value("name", "") == name) {
                 entities.erase(it);
                 break;
             }
-        ASSERT_TRUE(world().loadSceneTextNow(scene.dump(), "School Env"));
-        h().step();
-        enemy().setEnabled(false);
+        return scene.dump();
     }
     void stepSeconds(double seconds) { h().stepSeconds(seconds); }
     void stepFrames(int frames) { h().step(frames); }

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 namespace escape_pilot {
 
 class ScriptRecorder {
@@ -41,7 +43,8 @@ public:
     std::string text() const {
         std::string out = "[\n";
         std::vector<std::string> lines;
-        for (const std::string& text : notes_) lines.push_back("{\"t\": 0, \"log\": \"" + text + "\"}");
+        // A note is free text: written as a JSON string, quotes and all.
+        for (const std::string& text : notes_) lines.push_back("{\"t\": 0, \"log\": " + nlohmann::json(text).dump() + "}");
         lines.insert(lines.end(), events_.begin(), events_.end());
         for (std::size_t i = 0; i < lines.size(); ++i) out += "  " + lines[i] + (i + 1 < lines.size() ? ",\n" : "\n");
         return out + "]\n";

@@ -43,7 +43,7 @@ std::size_t questTextsInOrder(const std::vector<std::string>& lines) {
 
 // ---- the runner's play of a script, as `dorka play` runs it ------------------------------------
 
-// Reads "--seed N --seconds S" from the script's note, so the play runs it as its note says.
+// Reads "--seed N --seconds S" (and "--scene \"NAME\"") from the script's note, so the play runs it as its note says.
 runner::PlayOptions optionsFromNote(const std::filesystem::path& script) {
     std::ifstream in(script);
     std::stringstream text;
@@ -57,6 +57,7 @@ runner::PlayOptions optionsFromNote(const std::filesystem::path& script) {
     options.script = script;
     options.seed = static_cast<std::uint32_t>(std::stoul(found[1]));
     options.seconds = std::stod(found[2]);
+    if (std::regex_search(all, found, std::regex(R"(--scene \\"([^\\]+)\\")"))) options.scene = found[1];
     return options;
 }
 
@@ -114,7 +115,7 @@ TEST_F(EscapeScript, ThePilotsEscapeRecordedWinsInTheRunner) {
     ASSERT_TRUE(GameControll::isWin) << "seed " << seed << " gives the pilot no win";
 
     const int seconds = static_cast<int>(world().time().realTime) + 3;  // the win panel shows, and a little more
-    recorder.note("School Env escaped on the controls with Dorka hunting: dorka play --script scenes/scripts/escape.json --seed " +
+    recorder.note("School Env escaped on the controls with Dorka hunting: dorka play --scene \"School Env\" --script scenes/scripts/escape.json --seed " +
                   std::to_string(seed) + " --seconds " + std::to_string(seconds));
     const std::filesystem::path script = folder_ / "escape.json";
     std::ofstream(script) << recorder.text();

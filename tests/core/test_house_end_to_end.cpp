@@ -418,6 +418,7 @@ TEST_F(HouseEndToEnd, TheDefaultPlayScriptShowsDorkaCatchingThePlayerOnce) {
     runner::PlayOptions options;
     options.sceneFolder = DORKA_SCENE_DIR;
     options.script = std::filesystem::path(DORKA_SCENE_DIR) / "scripts" / "default.json";
+    options.scene = "School Env";  // as `make play` starts it
     options.dataFolder = h().dataFolder() / "play";
     std::ostringstream out, err;
     ASSERT_EQ(runner::play(options, out, err), 0) << err.str();

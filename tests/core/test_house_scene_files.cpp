@@ -37,15 +37,14 @@ TEST_F(HouseSceneFiles, TeaseBuildsAsSchoolEnvWithItsTeaseSwitchesOn) {
     EXPECT_TRUE(h().component<Interact>("Player/Camera").tease);
     EXPECT_EQ(h().entity("Canvas/GameControllPanel/Joystick/Knob").layer(), *world().buildList().layer("UI"));
 
-    // A world of its own, so that the persistent managers are built there too.
+    // A world of its own, with the text as its only scene.
     resetHouseStatics();
     house_test::HouseHarness writtenOut;
     ASSERT_TRUE(writtenOut.world().loadSceneTextNow(text, "Tease"));
     EXPECT_EQ(engine::testing::dumpScene(*writtenOut.world().activeScene()), variant);
 }
 
-// The house brings the lasting audio manager with it; the gameplay track that the
-// house starts runs on through a load of the other house scene, unbroken.
+// The gameplay track that the house starts runs on through a load of the other house scene, unbroken.
 TEST_F(HouseSceneFiles, TheGameplayTrackRunsOnThroughALoadOfTheOtherHouseScene) {
     start();
     const AudioManager* audio = AudioManager::Instance.get();
@@ -60,6 +59,30 @@ TEST_F(HouseSceneFiles, TheGameplayTrackRunsOnThroughALoadOfTheOtherHouseScene) 
     EXPECT_TRUE(music->isPlaying());
     EXPECT_GT(music->time(), 0.9f);
     EXPECT_EQ(h().log().count("sound: AudioManager/MusicSource plays \"GameplayMusic\""), 1u);
+}
+
+// The ad manager, the remote configuration and the audio manager come from the
+// first scene of the build list; a house scene loaded on its own has none, and
+// started as the road reaches it has one of each, kept across loads.
+TEST_F(HouseSceneFiles, TheHouseScenesCarryNoServicesOfTheirOwn) {
+    for (const char* scene : {"School Env", "Tease"}) {
+        SCOPED_TRACE(scene);
+        resetHouseStatics();
+        house_test::HouseHarness alone;
+        ASSERT_TRUE(alone.world().loadSceneNow(scene));
+        EXPECT_EQ(alone.world().findFirst<Ads_Manager>(true), nullptr);
+        EXPECT_EQ(alone.world().findFirst<RemoteConfigurationSetting>(true), nullptr);
+        EXPECT_EQ(alone.world().findFirst<AudioManager>(true), nullptr);
+
+        resetHouseStatics();
+        house_test::HouseHarness onTheRoad;
+        ASSERT_TRUE(onTheRoad.world().startAt(scene));
+        EXPECT_EQ(onTheRoad.world().findAll<Ads_Manager>(true).size(), 1u);
+        EXPECT_EQ(onTheRoad.world().findAll<RemoteConfigurationSetting>(true).size(), 1u);
+        EXPECT_EQ(onTheRoad.world().findAll<AudioManager>(true).size(), 1u);
+        EXPECT_EQ(onTheRoad.world().findFirst<Ads_Manager>()->entity().scene(), &onTheRoad.world().persistentScene());
+        EXPECT_EQ(onTheRoad.world().findFirst<AudioManager>()->entity().scene(), &onTheRoad.world().persistentScene());
+    }
 }
 
 }  // namespace

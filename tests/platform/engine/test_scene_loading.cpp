@@ -190,6 +190,55 @@ TEST_F(SceneFiles, ABackgroundLoadOfAnUnknownSceneFailsAtOnce) {
     EXPECT_TRUE(load->failed());
 }
 
+// Starting elsewhere than the first scene: the first scene's persistent
+// entities are there, nothing else of it ran a frame or stayed.
+TEST_F(SceneFiles, AStartAtASceneBringsTheFirstScenesPersistentEntitiesAlong) {
+    struct Case {
+        const char* name;
+        bool starts;
+        const char* active;             // none: nothing was loaded
+        std::vector<std::string> trace;  // the probes' steps, the first frame included
+        bool keeperFromFirst;
+    };
+    const std::vector<Case> cases = {
+        {"Second", true, "Second",
+         {"first:create", "first:enable", "first:disable", "first:destroy", "second:create", "second:enable", "second:first",
+          "second:frame", "second:after"},
+         true},
+        {"", true, "First", {"first:create", "first:enable", "first:first", "first:frame", "first:after"}, true},
+        {"First", true, "First", {"first:create", "first:enable", "first:first", "first:frame", "first:after"}, true},
+        {"Nowhere", false, nullptr, {}, false},
+        {"Broken", false, "First", {"first:create", "first:enable"}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        h.reset();
+        Keeper::instance.reset();
+        h = std::make_unique<Harness>(engine::testing::HarnessOptions{.sceneFolder = folder});
+        probes::registerProbes(h->world());
+        h->world().types().add<Keeper>("Keeper");
+        h->world().types().add<Loader>("Loader");
+        trace().clear();
+
+        EXPECT_EQ(h->world().startAt(c.name), c.starts);
+        if (c.starts) h->step();
+        EXPECT_EQ(trace(), c.trace);
+        if (c.active) {
+            EXPECT_EQ(activeName(), c.active);
+        }
+        EXPECT_EQ(static_cast<bool>(Keeper::instance), c.keeperFromFirst);
+        EXPECT_LE(h->world().findAll<Keeper>().size(), 1u);
+        if (Keeper::instance) {
+            EXPECT_EQ(Keeper::instance->entity().scene(), &h->world().persistentScene());
+        }
+        const std::string name = c.name;
+        EXPECT_EQ(h->log().contains("Scene loaded: First"), name.empty() || name == "First") << "the first scene passes quietly";
+        if (!c.starts) {
+            EXPECT_TRUE(h->log().contains(engine::LogLevel::Error, c.name));
+        }
+    }
+}
+
 // ---------------------------------------------------------------- scene data
 
 class SceneData : public ::testing::Test {
