@@ -36,6 +36,7 @@ protected:
         HouseTest::SetUp();
         // The house's way home leads to this menu here.
         engine::BuildList list = world().buildList();
+        list.remove("MainMenu");
         list.add("MainMenu", std::string(DORKA_SCENE_DIR) + "/continue_menu.json");
         world().setBuildList(list);
     }

@@ -21,6 +21,7 @@
 #include <string_view>
 
 #include "audio/audio_manager.h"
+#include "engine/build_list.h"
 #include "engine/device.h"
 #include "engine/input_script.h"
 #include "engine/settings_store.h"
@@ -79,6 +80,11 @@ protected:
             engine::testing::HarnessOptions{.sceneFolder = DORKA_SCENE_DIR, .frameDelta = kFrame});
         engine::installPresentation(world(), engine::PresentationOptions::forSceneFolder(DORKA_SCENE_DIR));
         runner::installGameTypes(world());
+        // The menu's way out is seen by its trace: this build list has no
+        // "GamePlay", so the load the menu asks for logs that and the menu stays.
+        engine::BuildList list = world().buildList();
+        list.remove("GamePlay");
+        world().setBuildList(std::move(list));
     }
     ~MenuTest() override {
         h_.reset();
