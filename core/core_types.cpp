@@ -7,6 +7,7 @@
 #include "core/door_siders.h"
 #include "core/enemy.h"
 #include "core/enemy_call.h"
+#include "core/footstep_mark.h"
 #include "core/game_controll.h"
 #include "core/hide_place.h"
 #include "core/ik_control.h"
@@ -22,6 +23,7 @@
 #include "core/puzzle.h"
 #include "core/puzzle_block.h"
 #include "core/return_when_lost.h"
+#include "core/wiper.h"
 
 void registerCoreTypes(engine::TypeRegistry& types) {
     types.add<GameControll>("GameControll");
@@ -46,4 +48,6 @@ void registerCoreTypes(engine::TypeRegistry& types) {
     types.add<PuzzleBlock>("PuzzleBlock");
     types.add<Item>("Item");
     types.add<ReturnWhenLost>("ReturnWhenLost");
+    types.add<FootstepMark>("FootstepMark");
+    types.add<Wiper>("Wiper");
 }

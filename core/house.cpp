@@ -36,6 +36,10 @@ void holdThrowable(engine::Entity& item) {
     if (GameControll* running = controller()) running->AddItem(&item);
 }
 
+void punishmentStep() {
+    if (GameControll* running = controller()) running->UpdatePunishSlider();
+}
+
 void showMissionButtons(bool car, bool heli, bool gun, bool music) {
     const GameControll* running = controller();
     if (!running) return;
