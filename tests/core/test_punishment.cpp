@@ -12,6 +12,7 @@
 #include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -230,6 +231,8 @@ struct SkipRow {
     int presses;
     bool reloads;  // the house starts again when the interstitial closes, and not before
 };
+
+void PrintTo(const SkipRow& row, std::ostream* out) { *out << row.name; }
 
 class PunishmentSkipTest : public PunishmentTest, public ::testing::WithParamInterface<SkipRow> {};
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <optional>
+#include <ostream>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -120,6 +121,8 @@ struct SkipRow {
     const char* network;
     bool reloads;
 };
+
+void PrintTo(const SkipRow& row, std::ostream* out) { *out << "network " << row.network; }
 
 class PunishmentSkipScript : public PunishmentScript, public ::testing::WithParamInterface<SkipRow> {};
 
