@@ -8,6 +8,7 @@
 #include "core/door_siders.h"
 #include "core/enemy.h"
 #include "core/enemy_call.h"
+#include "core/footstep_mark.h"
 #include "core/game_controll.h"
 #include "core/hide_place.h"
 #include "core/ik_control.h"
@@ -29,7 +30,7 @@
 #include "core/scene_loader.h"
 #include "core/trigger_events.h"
 #include "core/vehicle_trigger_listener.h"
-
+#include "core/wiper.h"
 
 void registerCoreTypes(engine::TypeRegistry& types) {
     types.add<GameControll>("GameControll");
@@ -61,4 +62,6 @@ void registerCoreTypes(engine::TypeRegistry& types) {
     types.add<DestroyDelay>("DestroyDelay");
     types.add<MainMenu>("MainMenu");
     types.add<SceneLoader>("SceneLoader");
+    types.add<FootstepMark>("FootstepMark");
+    types.add<Wiper>("Wiper");
 }

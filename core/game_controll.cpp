@@ -130,10 +130,10 @@ void GameControll::describe(engine::TypeBuilder<GameControll>& type) {
         .method("ConfigureApply", &GameControll::ConfigureApply)
         .method("ShowInter", &GameControll::ShowInter)
         .method("AdPanelActivator", &GameControll::AdPanelActivator)
-        .method("ClosePanel", &GameControll::ClosePanel)
-        .method("UpdatePunishSlider", &GameControll::UpdatePunishSlider);
+        .method("ClosePanel", &GameControll::ClosePanel);
     describeQuest(type);
     describeMissions(type);
+    describePunishment(type);
 }
 
 // ---- creation and first frame ------------------------------------------------
@@ -314,6 +314,10 @@ void GameControll::MainMenuExit(int saveGame) {
 
 void GameControll::Restart() {
     setActive(AdLoading, true);
+    ReloadScene();
+}
+
+void GameControll::ReloadScene() {
     const engine::Scene* active = world().activeScene();
     if (active && active->buildIndex() >= 0) world().loadScene(active->buildIndex());
     else world().reloadActiveScene();  // a scene given as text has no build position
@@ -390,13 +394,6 @@ void GameControll::AdPanelActivator() {
 void GameControll::ClosePanel() {
     world().setTimeScale(1);
     if (!isWin && !isLose) ShowInter();
-}
-
-// ---- punishment -------------------------------------------------------------------
-
-void GameControll::UpdatePunishSlider() {
-    // Hook: the punishment counts its crouch steps on punishmentSlider here.
-    // Nothing sets isInPunishment until the punishment exists, so nothing calls it yet.
 }
 
 // ---- scene data checks -------------------------------------------------------------------------

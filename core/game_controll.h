@@ -175,8 +175,26 @@ public:
     void AddItemBall(engine::Entity* ItemGO);
     // The ball throw: along the fixed throw direction.
     void DropItemBall();
-    // Counts one punishment step (the punishment itself comes later).
+
+    // Punishment (game_controll_punishment.cpp): the bar, its end, the skip and the yelling.
+    // The closing popup and the delayed reload come once the bar holds this many steps.
+    static constexpr int kPunishmentSteps = 20;
+    static constexpr double kPunishmentEndDelay = 2;  // seconds of scaled time from the closing popup to the reload
+    static constexpr const char* kPunishmentEndText = "Now Go to your room and Study. Don't you dare to Escape from the house.";
+    // One punishment step: the bar rises by one; at kPunishmentSteps or more the
+    // closing popup shows and each such step schedules one more PunishmentGrant.
     void UpdatePunishSlider();
+    // Ends the punishment: the house scene starts again (the statics carry over).
+    void PunishmentGrant();
+    // The rewarded skip: an interstitial whose close calls PunishmentGrant;
+    // nothing without the ad manager or the network.
+    void SkipPunishment();
+    // The punishment failed: isLose, the first set-up object off, the game-over panel.
+    void Failed();
+    // Starts the yelling: every 4 or 5 s of scaled time the yelling character
+    // plays a random yelling state and a random yell, for as long as the
+    // controller lives. Each call starts one more such routine.
+    void PlayRandomYelling();
 
     bool isPaused() const { return pause; }
 
@@ -184,6 +202,10 @@ private:
     engine::Routine WaitKillAnim(float killTime);
     engine::Routine WaitFadeAnim(std::string name);
     engine::Routine WaitRestart();
+    engine::Routine YellingLoop();
+    void Yell();
+    // The active scene again, by its build position.
+    void ReloadScene();
     // The ads-allowed test: the ad manager was found, the network is
     // reachable, and the stored "RemoveAds" is not 1.
     bool AdsAllowed() const;
@@ -202,6 +224,7 @@ private:
     void RestoreQuestState();
     static void describeQuest(engine::TypeBuilder<GameControll>& type);
     static void describeMissions(engine::TypeBuilder<GameControll>& type);
+    static void describePunishment(engine::TypeBuilder<GameControll>& type);
     // The stored tutorial step of the mission list.
     int TutorialStep() const;
     // The reward-callback launch: an interstitial whose close starts the mission.
@@ -217,5 +240,6 @@ private:
     engine::Ref<Ads_Manager> mediation;
     int adCounter = 0;
     int rand = 0;
+    bool reportedShortBar_ = false;
     engine::Vec3 throwDirection{0, 3, 1};
 };

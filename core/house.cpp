@@ -43,6 +43,10 @@ bool completeCarMission() {
     return true;
 }
 
+void punishmentStep() {
+    if (GameControll* running = controller()) running->UpdatePunishSlider();
+}
+
 void showMissionButtons(bool car, bool heli, bool gun, bool music) {
     const GameControll* running = controller();
     if (!running) return;

@@ -27,6 +27,8 @@ void win();
 void putGunAway();
 // Holds a dart (or the ball) at the controller's hold point for the throw.
 void holdThrowable(engine::Entity& item);
+// One punishment step on the controller's bar (a wiped footprint).
+void punishmentStep();
 // Shows the enter button of the car, the helicopter, the gun pick-up or the
 // music mode, each on or off.
 void showMissionButtons(bool car, bool heli, bool gun, bool music);

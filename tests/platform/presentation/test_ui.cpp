@@ -335,4 +335,21 @@ TEST_F(Ui, TextChangesAreReportedOnceEach) {
     EXPECT_EQ(seen(), (std::vector<std::string>{"text: Canvas/Lives = \"2\""}));
 }
 
+// A switched-off world object comes in through a bound call, before it ever ran a step.
+TEST_F(Ui, BoundCallsSwitchAWorldObjectOnAndOff) {
+    h.load(R"({"entities": [{"name": "Mop", "active": false, "components": [{"type": "ObjectSwitch"}]},
+      {"name": "Canvas", "components": [{"type": "Canvas"}, {"type": "UiRect"}], "children": [
+        {"name": "Take", "components": [{"type": "UiRect", "sizeDelta": [200, 80], "anchoredPosition": [-300, 0]}, {"type": "Image"},
+           {"type": "Button", "onClick": [{"target": "Mop", "component": "ObjectSwitch", "method": "Show"}]}]},
+        {"name": "Drop", "components": [{"type": "UiRect", "sizeDelta": [200, 80], "anchoredPosition": [300, 0]}, {"type": "Image"},
+           {"type": "Button", "onClick": [{"target": "Mop", "component": "ObjectSwitch", "method": "SetShown", "arg": false}]}]}]}]})");
+    engine::Entity& mop = h.entity("Mop");
+    h.world().click("Canvas/Take");
+    EXPECT_TRUE(mop.activeSelf());
+    h.world().click("Canvas/Take");
+    EXPECT_TRUE(mop.activeSelf()) << "showing a shown object keeps it";
+    h.world().click("Canvas/Drop");
+    EXPECT_FALSE(mop.activeSelf());
+}
+
 }  // namespace
