@@ -1,5 +1,5 @@
 // The punishment as the runner plays it from the committed input scripts, as
-// `dorka play --script scenes/scripts/punishment.json` does: the player walks
+// `dorka play --scene "School Env" --script scenes/scripts/punishment.json` does: the player walks
 // to the bucket in their room, takes the mop and wipes with the wipe button,
 // or presses the skip button; Dorka patrols meanwhile.
 
@@ -76,6 +76,7 @@ protected:
         options.sceneFolder = DORKA_SCENE_DIR;
         options.script = kScripts / script;
         options.dataFolder = folder_;
+        options.scene = "School Env";
         options.network = network;
         std::ostringstream out, err;
         const int code = runner::play(options, out, err);
