@@ -188,6 +188,23 @@ TEST_F(BannerTest, BannersAreCreatedWhereTheSceneSaysAndTheRectangleMovesToItsPl
     EXPECT_EQ(rectangle(), Seen::Visible);
 }
 
+TEST_F(BannerTest, BannersCreatedWhileTheDeviceDropsItsConnectionFailAndShowNothing) {
+    config.remote.server.set("AdmobBanner", false);
+    boot();
+    ASSERT_TRUE(stepUntil([&] { return h.log().contains("Initialized Banner2"); }));
+    setReachable(false);
+    h.step();
+    setReachable(true);
+    ASSERT_TRUE(stepUntil([&] { return h.log().count("Banner ad failed to load with error code: NoConnection") == 2; }));
+    EXPECT_TRUE(h.log().contains("MRec ad failed to load with error code: NoConnection"));
+    ads().ShowSmallBanner();
+    ads().ShowMediumBanner();
+    EXPECT_EQ(banner1(), Seen::Hidden);
+    EXPECT_EQ(banner2(), Seen::Hidden);
+    EXPECT_EQ(rectangle(), Seen::Hidden);
+    EXPECT_FALSE(h.log().contains("Show Banner"));
+}
+
 // ---------------------------------------------------------------- the direct banner
 
 TEST_F(BannerTest, TheDirectBannerIsAskedForOnceAndAShowWhileItsViewIsHeldAsksForNoOther) {
