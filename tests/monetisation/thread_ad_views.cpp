@@ -2,81 +2,24 @@
 // own clock: their events are raised on the services' worker thread, yet every
 // handler, the return-to-app policy and the revenue reports run on the main
 // thread. Run under ThreadSanitizer (label "threads").
-#include <gtest/gtest.h>
+#include "real_time_services.h"
 
-#include <chrono>
-#include <functional>
-#include <map>
-#include <mutex>
-#include <thread>
-
-#include "monetisation/ads_manager.h"
-#include "monetisation/monetisation_types.h"
-#include "monetisation/remote_configuration_setting.h"
 #include "services/analytics.h"
-#include "services/services_system.h"
-#include "testing/harness.h"
 
 namespace {
 
-using namespace std::chrono_literals;
-using namespace engine::services;
+using namespace monetisation_test;
 
-class RealTimeAdViews : public ::testing::Test {
+class RealTimeAdViews : public RealTimeServices {
 protected:
-    engine::testing::Harness h{{.frameDelta = 1.0 / 60.0}};
-    const std::thread::id mainThread = std::this_thread::get_id();
-    std::mutex mutex;
-    std::map<std::string, std::thread::id> threadOfLine;  // written by the log, which any thread may use
-
-    RealTimeAdViews() {
-        Ads_Manager::ResetSharedState();
-        RemoteConfigurationSetting::RestoreCompiledInDefaults();
-        registerMonetisationTypes(h.world().types());
-        h.log().setListener([this](const engine::LogLine& line) {
-            std::lock_guard lock(mutex);
-            threadOfLine.emplace(line.text, std::this_thread::get_id());
-        });
-    }
-    ~RealTimeAdViews() override {
-        h.log().setListener(nullptr);
-        Ads_Manager::ResetSharedState();
-        RemoteConfigurationSetting::RestoreCompiledInDefaults();
-    }
-
-    static ServicesConfig quick() {
-        ServicesConfig config = ServicesConfig::embeddedDefault();
-        config.remote.coreStarts.standing.delay = 5ms;
-        config.remote.fetches.standing.delay = 10ms;
+    static ServicesConfig quickWithViews() {
+        ServicesConfig config = quick();
         config.remote.server.set("AdmobBanner", false);
-        config.mediation.starts.standing.delay = 10ms;
-        config.direct.starts.standing.delay = 10ms;
-        for (auto format : {AdFormat::Banner, AdFormat::MediumRectangle, AdFormat::Interstitial, AdFormat::Rewarded}) {
+        for (auto format : {AdFormat::Banner, AdFormat::MediumRectangle})
             config.mediation.formats[indexOf(format)].loads.standing = LoadOutcome::fill(10ms);
-            config.mediation.formats[indexOf(format)].shows.standing = ShowOutcome::closesAfter(20ms);
-        }
-        config.direct.formats[indexOf(AdFormat::Interstitial)].loads.standing = LoadOutcome::fill(10ms);
         config.direct.formats[indexOf(AdFormat::AppOpen)].loads.standing = LoadOutcome::fill(10ms);
         config.direct.formats[indexOf(AdFormat::AppOpen)].shows.standing = ShowOutcome::closesAfter(20ms);
         return config;
-    }
-    bool stepUntil(const std::function<bool()>& done) {
-        const auto limit = std::chrono::steady_clock::now() + 10s;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > limit) return false;
-            h.step();
-            std::this_thread::sleep_for(1ms);
-        }
-        return true;
-    }
-    bool seen(const std::string& line) {
-        std::lock_guard lock(mutex);
-        return threadOfLine.contains(line);
-    }
-    std::thread::id threadOf(const std::string& line) {
-        std::lock_guard lock(mutex);
-        const auto found = threadOfLine.find(line);
-        return found == threadOfLine.end() ? std::thread::id() : found->second;
     }
 };
 
@@ -112,7 +55,7 @@ private:
 };
 
 TEST_F(RealTimeAdViews, BannerAndAppOpenEventsFromTheWorkerAreHandledAndReportedOnTheMainThread) {
-    auto& system = ServicesSystem::install(h.world(), quick(), ClockMode::RealTime);
+    auto& system = ServicesSystem::install(h.world(), quickWithViews(), ClockMode::RealTime);
     auto events = std::make_shared<ThreadOfEvents>(system.services().analytics);
     system.services().analytics = events;
     h.load(R"({"entities": [{"name": "AdsManager", "id": "ads", "components": [

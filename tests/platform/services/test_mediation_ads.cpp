@@ -61,6 +61,14 @@ protected:
         ADD_FAILURE() << "no event " << event;
         return ServiceDuration{-1};
     }
+    // A stand-in whose loads go over a link the test switches.
+    std::shared_ptr<NetworkLink> overALink() {
+        const auto link = std::make_shared<NetworkLink>();
+        ServiceEnvironment environment = services.environment();
+        environment.link = link;
+        ads = StandInMediationAds::create(environment, {}, names());
+        return link;
+    }
     // The network refuses full-screen ads until its start has reported; this start reports at once.
     void started() {
         ads->setStart(StartOutcome{.delay = 0ms});
@@ -138,10 +146,7 @@ class LoadOverLink : public MediationTest, public ::testing::WithParamInterface<
 
 TEST_P(LoadOverLink, ALoadFailsWithNoConnectionWhenTheDeviceWasOfflineDuringItsFlight) {
     const LinkCase& c = GetParam();
-    const auto link = std::make_shared<NetworkLink>();
-    ServiceEnvironment environment = services.environment();
-    environment.link = link;
-    ads = StandInMediationAds::create(environment, {}, names());
+    const auto link = overALink();
     listen(AdFormat::Rewarded);
     started();
     link->setOnline(c.onlineAtStart);
@@ -380,10 +385,7 @@ class ViewLoad : public MediationTest, public ::testing::WithParamInterface<View
 
 TEST_P(ViewLoad, ACreatedViewLoadsOnlyOnceTheNetworkHasStartedAndOverALinkThatHeld) {
     const ViewLoadCase& c = GetParam();
-    const auto link = std::make_shared<NetworkLink>();
-    ServiceEnvironment environment = services.environment();
-    environment.link = link;
-    ads = StandInMediationAds::create(environment, {}, names());
+    const auto link = overALink();
     listen(c.format);
     if (c.started) started();
     link->setOnline(c.onlineAtStart);
