@@ -356,8 +356,10 @@ void StandInMediationAds::setViewVisible(AdFormat format, const std::string& uni
         }
     }
     if (!known) {
-        warn(std::string(visible ? "show" : "hide") + " of a " + std::string(formatName(format)) +
-             " that was never created (" + names_.nameOf(unitId) + ")");
+        // Hiding what is not there is the game's way of making sure; showing it is a fault.
+        if (visible)
+            warn("show of a " + std::string(formatName(format)) + " that was never created (" + names_.nameOf(unitId) +
+                 ")");
         return;
     }
     recordViewChange(format, unitId, visible ? "shown" : "hidden", position);

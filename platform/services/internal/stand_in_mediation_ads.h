@@ -49,7 +49,8 @@ struct AdViewState {
 // before the start, NoConnection when the device was offline on the way) and
 // pays one impression each time it becomes visible while loaded, per the
 // format's next show outcome (one that does not display pays nothing and
-// raises a display failure). Shows, hides and moves of banners are recorded as
+// raises a display failure); hiding one never created does nothing, showing
+// or moving one warns. Shows, hides and moves of banners are recorded as
 // events with the banner's place, so that the runner prints them. A start
 // reports to every started handler registered by then; a repeated start
 // reports again.

@@ -450,6 +450,14 @@ TEST_F(MediationTest, ABannerShowThatDoesNotDisplayPaysNothingAndEveryShowHideAn
                                                  "banner hidden at bottom_center", "banner shown at bottom_center"}));
 }
 
+TEST_F(MediationTest, HidingABannerThatWasNeverCreatedIsQuiet) {
+    ads->hideBanner(kBanner2);
+    ads->hideMediumRectangle(kRectangle);
+    services.advance(1s);
+    EXPECT_FALSE(services.log.contains(engine::LogLevel::Warning, "never created"));
+    EXPECT_EQ(ads->activity().eventCount("hidden"), 0u);
+}
+
 TEST_F(MediationTest, ShowingABannerThatWasNeverCreatedWarnsByNameAndRaisesNothing) {
     listen(AdFormat::Banner);
     ads->showBanner(kBanner2);
