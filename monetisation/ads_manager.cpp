@@ -8,6 +8,7 @@
 #include "engine/settings_store.h"
 #include "engine/world.h"
 #include "monetisation/ad_account_ids.h"
+#include "monetisation/ads_manager_internal.h"
 #include "monetisation/remote_configuration_setting.h"
 #include "services/service_error.h"
 #include "services/services_system.h"
@@ -32,25 +33,8 @@ std::optional<engine::services::BannerSize> directBannerSize(BannerSize size) {
     return std::nullopt;
 }
 
-// The direct network's place for the chosen banner place; `current` for a
-// value outside the enumeration.
-engine::services::BannerViewPosition directBannerPosition(BannerPos pos, engine::services::BannerViewPosition current) {
-    constexpr std::array<int, 6> kNetworkNumber{0, 2, 3, 1, 4, 5};
-    const auto index = static_cast<std::size_t>(pos);
-    if (index >= kNetworkNumber.size()) return current;
-    return static_cast<engine::services::BannerViewPosition>(kNetworkNumber[index]);
-}
-
 // Seconds before the next load after `failures` failed loads in a row: 2, 4, ... 64.
 double retryDelaySeconds(int failures) { return std::ldexp(1.0, std::clamp(failures, 0, 6)); }
-
-std::string errorCodeOf(const engine::services::MediationEvent& event) {
-    return event.error ? event.error->codeName() : std::string("Unknown");
-}
-
-std::string errorMessageOf(const std::optional<engine::services::AdError>& error) {
-    return error ? error->message : std::string();
-}
 
 // The id fields that scene data fills with account setting names.
 struct IdField {
@@ -79,6 +63,29 @@ std::string& idText(Ads_Manager& manager, const IdField& field) {
 
 }  // namespace
 
+namespace ads_manager_detail {
+
+engine::services::BannerViewPosition directBannerPosition(BannerPos pos, engine::services::BannerViewPosition current) {
+    constexpr std::array<int, 6> kNetworkNumber{0, 2, 3, 1, 4, 5};
+    const auto index = static_cast<std::size_t>(pos);
+    if (index >= kNetworkNumber.size()) return current;
+    return static_cast<engine::services::BannerViewPosition>(kNetworkNumber[index]);
+}
+
+std::string errorCodeOf(const engine::services::MediationEvent& event) {
+    return event.error ? event.error->codeName() : std::string("Unknown");
+}
+
+std::string errorMessageOf(const std::optional<engine::services::AdError>& error) {
+    return error ? error->message : std::string();
+}
+
+}  // namespace ads_manager_detail
+
+using ads_manager_detail::directBannerPosition;
+using ads_manager_detail::errorCodeOf;
+using ads_manager_detail::errorMessageOf;
+
 // ============================================================== registration
 
 void Ads_Manager::describe(engine::TypeBuilder<Ads_Manager>& type) {
@@ -106,7 +113,21 @@ void Ads_Manager::describe(engine::TypeBuilder<Ads_Manager>& type) {
         .method("LoadRewardedVideo", &Ads_Manager::LoadRewardedVideo)
         .method("LoadAdmobInterstitial", &Ads_Manager::LoadAdmobInterstitial)
         .method("EnableNoAdLoaded", &Ads_Manager::EnableNoAdLoaded)
-        .method("DisanleNoAd", &Ads_Manager::DisanleNoAd);
+        .method("DisanleNoAd", &Ads_Manager::DisanleNoAd)
+        .method("ShowSmallBanner", &Ads_Manager::ShowSmallBanner)
+        .method("ShowSmallBanner2", &Ads_Manager::ShowSmallBanner2)
+        .method("HideSmallBanner", &Ads_Manager::HideSmallBanner)
+        .method("HideSmallBanner2", &Ads_Manager::HideSmallBanner2)
+        .method("ShowMediumBanner", &Ads_Manager::ShowMediumBanner)
+        .method("HideMediumBanner", &Ads_Manager::HideMediumBanner)
+        .method("LoadAdmobSmallBanner", &Ads_Manager::LoadAdmobSmallBanner)
+        .method("ShowAdmobSmallBanner", static_cast<void (Ads_Manager::*)()>(&Ads_Manager::ShowAdmobSmallBanner))
+        .method("HideAdmobSmallBanner", &Ads_Manager::HideAdmobSmallBanner)
+        .method("DestroyBannerAd", &Ads_Manager::DestroyBannerAd)
+        .method("ShowAppOpen", &Ads_Manager::ShowAppOpen)
+        .method("LoadAppOpen", &Ads_Manager::LoadAppOpen)
+        .method("ShowAdmobAppOpenAd", &Ads_Manager::ShowAdmobAppOpenAd)
+        .method("LoadAdmobAppOpenAd", &Ads_Manager::LoadAdmobAppOpenAd);
     // The id texts name account settings (the codec of ADMOB_ID checks its own).
     type.check([](Ads_Manager& manager, const engine::LoadContext& ctx) {
         for (const IdField& field : kIdFields) {
@@ -568,8 +589,13 @@ void Ads_Manager::OnAdmobInterstitialFailedToShow(const engine::services::FullSc
 }
 
 void Ads_Manager::OnAdmobInterstitialPaid(const engine::services::FullScreenAdEvent& event) {
-    const engine::services::AdValue value = event.value.value_or(engine::services::AdValue{});
-    world().log().debug("Interstitial ad received a paid event. (currency: " + value.currencyCode +
+    logDirectPaid("Interstitial ad received a paid event.", event.value);
+}
+
+// The line keeps the network's own text, which never closes its parenthesis.
+void Ads_Manager::logDirectPaid(const char* what, const std::optional<engine::services::AdValue>& paid) {
+    const engine::services::AdValue value = paid.value_or(engine::services::AdValue{});
+    world().log().debug(std::string(what) + " (currency: " + value.currencyCode +
                         ", value: " + std::to_string(value.valueMicros));
 }
 
@@ -638,23 +664,4 @@ void Ads_Manager::OnAdRevenuePaidEvent(const engine::services::MediationEvent& e
             world().log().warning(std::string("The attribution service refused an ad revenue record: ") + e.what());
         }
     }
-}
-
-// ============================================================== banners and app-open ads
-
-// The banners, the medium rectangle and the app-open ads are not built yet;
-// their set-up, load and show steps do nothing so far.
-void Ads_Manager::InitializeSmallBanner() {}
-void Ads_Manager::InitializeSmallBanner2() {}
-void Ads_Manager::InitializeMediumBanner() {}
-void Ads_Manager::LoadAdmobSmallBanner() {}
-void Ads_Manager::InitializeAppOppen() {}
-void Ads_Manager::LoadAdmobAppOpenAd() {}
-void Ads_Manager::ShowAppOpen() {}
-
-void Ads_Manager::DestroyBannerAd() {
-    if (!banner) return;
-    world().log().debug("QX >> Admob:smallBanner : Destroyed");
-    banner->destroy();
-    banner.reset();
 }

@@ -17,6 +17,7 @@
 // on (see ad_account_ids.h). They are never logged.
 
 #include <chrono>
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <optional>
@@ -142,15 +143,68 @@ public:
     // attribution record.
     void OnAdRevenuePaidEvent(const engine::services::MediationEvent& event);
 
-    // ---- banners and app-open ads (not built yet: these do nothing) -------
+    // ---- banners and the medium rectangle (ads_manager_banners.cpp) -------
+    // Each show operation makes its own tests (remote switch, reachable, ads
+    // not removed, the unit loaded) and does nothing when one fails; hides
+    // always act. With isAdmobBanner on, the direct banner stands where
+    // mediation banner 2 would.
+    void ShowSmallBanner();
+    void ShowSmallBanner2();
+    void HideSmallBanner();
+    void HideSmallBanner2();
+    void ShowMediumBanner();
+    void HideMediumBanner();
+    // Set-up of banner 1, banner 2 and the medium rectangle, run when the
+    // mediation network has started: handlers (once per ad manager), then the
+    // unit is created and loads by itself.
     void InitializeSmallBanner();
+    void LoadSmallBanner();
     void InitializeSmallBanner2();
+    void LoadSmallBanner2();
     void InitializeMediumBanner();
+    void LoadMediumBanner();
+    // Moves and shows: the medium rectangle, banner 1 (no tests), banner 2
+    // (when reachable, not removed and loaded).
+    void ResetMediumBannerPos(engine::services::ScreenPosition position);
+    void ResetBannerPos(engine::services::ScreenPosition position);
+    void ResetBanner2Pos(engine::services::ScreenPosition position);
+
+    // The direct banner: asked for when the direct network has started or a
+    // show finds none; at most one view is held.
     void LoadAdmobSmallBanner();
+    void LoadAdmobBannerAd(const std::string& unitId);
+    void ShowAdmobSmallBanner();
+    // As above without the remote switch, at `position` (a value above 5
+    // keeps the place it has).
+    void ShowAdmobSmallBanner(BannerPos position);
+    void HideAdmobSmallBanner();
     void DestroyBannerAd();
+    void SetBannerPos(BannerPos position);
+    bool IsBannerAdAvailable() const { return banner != nullptr; }
+    bool IsAdmobSmallBannerReady() const { return isSmallBannerLoaded; }
+
+    // ---- app-open ads and the return to the app (ads_manager_app_open.cpp) --
+    // Focus step: the return-to-app policy runs when the app regains its focus.
+    void onFocusChanged(bool focused) override;
+    // The mediation app-open unit: set-up (under IsShow_MaxAppOpenAds), load
+    // and show.
     void InitializeAppOppen();
-    void LoadAdmobAppOpenAd();
+    void LoadAppOpen();
     void ShowAppOpen();
+    void OnAppOpenDismissedEvent(const engine::services::MediationEvent& event);
+    void OnAppOpenClickedEvent(const engine::services::MediationEvent& event);
+    // The direct app-open list: a batch of TempCounte loads; a show asks every
+    // ready ad of the list to show, the last first.
+    void LoadAdmobAppOpenAd();
+    void LoadAdmobOpenAd(const std::string& unitId);
+    void ShowAdmobAppOpenAd();
+    // `index` counts from 0; outside the list: false, and nothing is destroyed.
+    bool IsAppOpenAdAvailable(int index) const;
+    void DestroyAppOpenAd(int index);
+    // The app-open pacing test: more than AppOnenAdTime seconds since the last
+    // pass (the first test passes); a pass moves the stamp to now.
+    bool isDealayCompleteForAppOpenAds();
+    void setTime1ForAds();
 
     // Puts every static field back as it is when the app starts. The game
     // never calls it (the statics live as long as the app); tests that run
@@ -192,6 +246,32 @@ private:
     void OnRewardedAdHiddenEvent(const engine::services::MediationEvent& event);
     void OnRewardedAdReceivedRewardEvent(const engine::services::MediationEvent& event);
 
+    // banners
+    void OnBannerLoadedEvent(const engine::services::MediationEvent& event);
+    void OnBannerLoadFailedEvent(const engine::services::MediationEvent& event);
+    void OnBannerClickedEvent(const engine::services::MediationEvent& event);
+    void OnBanner2LoadedEvent(const engine::services::MediationEvent& event);
+    void OnBanner2LoadFailedEvent(const engine::services::MediationEvent& event);
+    void OnBanner2ClickedEvent(const engine::services::MediationEvent& event);
+    void OnMRecLoadedEvent(const engine::services::MediationEvent& event);
+    void OnMRecLoadFailedEvent(const engine::services::MediationEvent& event);
+    void OnMRecClickedEvent(const engine::services::MediationEvent& event);
+    void createMediationBanner(const std::string& unitId, engine::services::ScreenPosition position);
+    void showAdmobBannerView();
+    void OnAdmobBannerEvent(const engine::services::BannerViewEvent& event);
+
+    // app-open ads
+    void OnAppOpenLoadedEvent(const engine::services::MediationEvent& event);
+    bool remoteAdmobAppOpen() const;
+    void OnAdmobAppOpenLoaded(std::uint64_t batch, std::shared_ptr<engine::services::FullScreenAd> ad,
+                              const std::optional<engine::services::AdError>& error);
+    void OnAdmobAppOpenEvent(const std::shared_ptr<engine::services::FullScreenAd>& ad,
+                             const engine::services::FullScreenAdEvent& event);
+    void OnAdmobAppOpenClosed(const std::shared_ptr<engine::services::FullScreenAd>& ad);
+
+    // A paid event of a direct ad: one debug line, nothing reported.
+    void logDirectPaid(const char* what, const std::optional<engine::services::AdValue>& value);
+
     // direct interstitial
     void OnAdmobInterstitialLoaded(std::shared_ptr<engine::services::FullScreenAd> ad,
                                    const std::optional<engine::services::AdError>& error);
@@ -221,4 +301,11 @@ private:
     bool mediationStartHandlerAdded_ = false;
     bool interstitialHandlersAdded_ = false;
     bool rewardedHandlersAdded_ = false;
+    bool bannerHandlersAdded_ = false;
+    bool banner2HandlersAdded_ = false;
+    bool mrecHandlersAdded_ = false;
+    bool appOpenHandlersAdded_ = false;
+    // Moves on with each batch of direct app-open loads: an ad of an older
+    // batch that arrives late is destroyed instead of joining the new list.
+    std::uint64_t appOpenBatch_ = 0;
 };

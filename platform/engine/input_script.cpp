@@ -16,8 +16,8 @@ using nlohmann::json;
 
 namespace {
 
-constexpr std::array<std::string_view, 8> actionNames{"press", "release", "tap", "axis",
-                                                      "key",   "pointer", "click", "log"};
+constexpr std::array<std::string_view, 9> actionNames{"press",   "release", "tap", "axis", "key",
+                                                      "pointer", "click",   "log", "focus"};
 
 std::string describe(const std::string& file, std::optional<std::size_t> event, const std::string& field,
                      const std::string& problem) {
@@ -129,6 +129,12 @@ private:
         return {at, down};
     }
 
+    bool inTheApp() const {
+        const json& value = event_.at("focus");
+        if (!value.is_boolean()) fail("focus", "must be true (back in the app) or false (left it), not " + quoteJson(value));
+        return value.get<bool>();
+    }
+
     ScriptedInput::Action readAction(const std::string& action) const {
         if (action == "press") return ScriptedInput::Press{text(action)};
         if (action == "release") return ScriptedInput::Release{text(action)};
@@ -137,6 +143,7 @@ private:
         if (action == "key") return ScriptedInput::Key{keyName()};
         if (action == "pointer") return pointer();
         if (action == "click") return ScriptedInput::Click{text(action)};
+        if (action == "focus") return ScriptedInput::Focus{inTheApp()};
         return ScriptedInput::Note{text(action, true)};
     }
 
@@ -219,6 +226,10 @@ void ScriptedInput::apply(const Event& event, Input& input, ClickSink& clicks) {
                    [&](const Note& note) {
                        if (log_ == nullptr) return;
                        log_->debug("Input script note at t=" + numberText(event.time) + ": " + note.text);
+                   },
+                   [&](const Focus& focus) {
+                       if (log_) log_->debug(focus.inTheApp ? "The player comes back to the app" : "The player leaves the app");
+                       clicks.playerFocus(focus.inTheApp);
                    },
                },
                event.action);

@@ -45,6 +45,8 @@ private:
 //                                             (optional) presses or releases it
 //   {"t": 6, "click": "Canvas/PausePanel/Resume"}  a UI object is pressed
 //   {"t": 7, "log": "reached the door"}      a note for the log
+//   {"t": 8, "focus": false}                 the player leaves the app (home
+//                                             button, another app); true: comes back
 // Events apply in time order, those with equal times in script order, in the
 // first frame whose time reaches theirs.
 class ScriptedInput final : public InputSource {
@@ -71,7 +73,8 @@ public:
     struct Pointer { glm::vec2 position; std::optional<bool> down; };
     struct Click { std::string path; };
     struct Note { std::string text; };
-    using Action = std::variant<Press, Release, Tap, SetAxis, Key, Pointer, Click, Note>;
+    struct Focus { bool inTheApp; };
+    using Action = std::variant<Press, Release, Tap, SetAxis, Key, Pointer, Click, Note, Focus>;
 
     struct Event {
         double time;

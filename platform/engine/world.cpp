@@ -522,9 +522,11 @@ void World::endFrame() {
     }
 }
 
-void World::setFocus(bool focused) {
-    if (focused_ == focused) return;
-    focused_ = focused;
+void World::setAway(AwayReason reason, bool away) {
+    const bool before = this->focused();
+    (reason == AwayReason::PlayerLeft ? playerLeft_ : covered_) = away;
+    const bool focused = this->focused();
+    if (focused == before) return;
     std::vector<std::weak_ptr<Component>> live;
     forEachEntity([&](Entity& e) {
         for (const auto& c : e.components_)

@@ -188,8 +188,18 @@ public:
 
     // One frame of `realDelta` seconds.
     void step(double realDelta);
-    void setFocus(bool focused);
-    bool focused() const { return focused_; }
+    // The app's focus. It has it while the player is in the app and nothing of
+    // the platform covers it (a full-screen ad, a page an ad opened). Each
+    // change of the whole reaches every live component's onFocusChanged, at
+    // once and in scene order; losing it saves the settings. The input
+    // script's focus action arrives in the frame's input step, the services'
+    // covers in its main-thread step.
+    enum class AwayReason { PlayerLeft, Covered };
+    void setAway(AwayReason reason, bool away);
+    // The player leaves the app (false) or comes back (true).
+    void setFocus(bool focused) { setAway(AwayReason::PlayerLeft, !focused); }
+    void playerFocus(bool inTheApp) override { setFocus(inTheApp); }
+    bool focused() const { return !playerLeft_ && !covered_; }
     // Quits: saves the settings and ends every component (disable and destroy steps).
     void shutdown();
     bool quitRequested() const;
@@ -277,7 +287,8 @@ private:
     std::optional<PendingLoad> pendingLoad_;
     std::vector<std::shared_ptr<SceneLoad>> backgroundLoads_;
     std::vector<std::function<void(const Scene&)>> sceneListeners_;
-    bool focused_ = true;
+    bool playerLeft_ = false;
+    bool covered_ = false;
     bool shutDown_ = false;
 };
 

@@ -17,7 +17,7 @@ ServicesSystem& ServicesSystem::install(World& world, const ServicesConfig& conf
     context.dataFolder = world.dataFolder();
     context.clock = clock;
     // Delivered through the main-thread queue, so the world hears it on the main thread.
-    context.appFocus = [&world](bool focused) { world.setFocus(focused); };
+    context.appFocus = [&world](bool focused) { world.setAway(engine::World::AwayReason::Covered, !focused); };
     return world.addSystem(std::make_unique<ServicesSystem>(world, Services::createStandIns(config, context)));
 }
 

@@ -12,7 +12,7 @@ namespace engine::services {
 // services' worker; the callbacks it raises reach the game through the
 // main-thread queue at the start of the next frame. Each frame's end also
 // copies the device's reachability to the ad networks' link, and a full-screen
-// ad's cover and close reach the world as focus changes (World::setFocus).
+// ad's cover and close reach the world as a cover of its focus (World::setAway).
 class ServicesSystem final : public System {
 public:
     ServicesSystem(World& world, Services services);

@@ -61,8 +61,18 @@ public:
         engine::installPhysics(world());
         engine::installPresentation(world(), engine::PresentationOptions::forSceneFolder(DORKA_SCENE_DIR));
         runner::installGameTypes(world());
-        services_ = &engine::services::ServicesSystem::install(world(), engine::services::ServicesConfig::embeddedDefault())
-                         .services();
+        services_ = &engine::services::ServicesSystem::install(world(), servicesWithoutAppOpenFill()).services();
+    }
+
+    // The embedded controls, but the direct app-open ads find no fill: the house
+    // tests ask for interstitials and rewarded videos, and no first app-open
+    // takes the screen from them.
+    static engine::services::ServicesConfig servicesWithoutAppOpenFill() {
+        using namespace engine::services;
+        ServicesConfig config = ServicesConfig::embeddedDefault();
+        config.direct.formats[indexOf(AdFormat::AppOpen)].loads.standing =
+            LoadOutcome::fail(ad_error::kNoFill, ServiceDuration{0});
+        return config;
     }
 
     engine::services::Services& services() { return *services_; }

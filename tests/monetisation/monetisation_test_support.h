@@ -67,6 +67,9 @@ protected:
     Services* services = nullptr;
 
     AdsTest() {
+        // The direct app-open ads find no fill, so that no first app-open
+        // takes the screen at start-up; the app-open tests let them fill.
+        config.direct.formats[indexOf(AdFormat::AppOpen)].loads.standing = LoadOutcome::fail(ad_error::kNoFill, 0ms);
         Ads_Manager::ResetSharedState();
         RemoteConfigurationSetting::RestoreCompiledInDefaults();
         registerMonetisationTypes(h.world().types());

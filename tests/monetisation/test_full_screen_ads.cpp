@@ -149,6 +149,9 @@ void PrintTo(const UnitCase& c, std::ostream* os) { *os << c.name; }
 
 class BackOff : public AdsTest, public ::testing::WithParamInterface<UnitCase> {
 protected:
+    // The world's shutdown still logs; the listener must not outlive what it writes to.
+    ~BackOff() override { h.log().setListener(nullptr); }
+
     std::vector<double> loads;     // scaled time of each load request
     std::vector<double> failures;  // scaled time of each failure handled
 

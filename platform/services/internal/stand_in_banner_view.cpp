@@ -56,10 +56,13 @@ void StandInBannerView::load(const AdRequest&) {
         generation = ++state_.loadRequests;
     }
     const LoadOutcome outcome = network_->script.takeLoad(AdFormat::Banner);
-    later(outcome.delay, [generation, outcome](StandInBannerView& self) { self.finishLoad(generation, outcome); });
+    later(outcome.delay, [generation, outcome, flight = network_->environment.setOff()](StandInBannerView& self) {
+        self.finishLoad(generation, outcome, flight);
+    });
 }
 
-void StandInBannerView::finishLoad(int generation, const LoadOutcome& outcome) {
+void StandInBannerView::finishLoad(int generation, LoadOutcome outcome, const NetworkLink::Flight& flight) {
+    if (outcome.fills && network_->environment.lostDuring(flight)) outcome = LoadOutcome::connectionLost();
     bool impression = false;
     {
         std::lock_guard lock(mutex_);
@@ -78,9 +81,17 @@ void StandInBannerView::recordImpression() {
     {
         std::lock_guard lock(mutex_);
         if (state_.destroyed) return;
-        ++state_.impressions;
     }
     const ShowOutcome outcome = network_->script.takeShow(AdFormat::Banner);
+    if (!outcome.displays) {
+        network_->recordEvent(AdFormat::Banner, unitId_, "display failed", outcome.errorMessage);
+        return;
+    }
+    {
+        std::lock_guard lock(mutex_);
+        if (state_.destroyed) return;
+        ++state_.impressions;
+    }
     raise(BannerViewEvent{BannerViewEventKind::Impression, {}, {}});
     raise(BannerViewEvent{BannerViewEventKind::Paid, {}, valueOf(outcome)});
     if (!outcome.clickAfter) return;
@@ -92,6 +103,15 @@ void StandInBannerView::recordImpression() {
           [](StandInBannerView& self) { self.raise(BannerViewEvent{BannerViewEventKind::Closed, {}, {}}); });
 }
 
+void StandInBannerView::recordChange(std::string_view change) {
+    BannerViewPosition position = BannerViewPosition::Top;
+    {
+        std::lock_guard lock(mutex_);
+        position = state_.position;
+    }
+    network_->recordEvent(AdFormat::Banner, unitId_, change, "at " + std::string(positionName(position)));
+}
+
 void StandInBannerView::show() {
     recordCall("show");
     if (refuseIfDestroyed("show")) return;
@@ -101,22 +121,29 @@ void StandInBannerView::show() {
         impression = !state_.visible && state_.loaded;
         state_.visible = true;
     }
+    recordChange("shown");
     if (impression) later(ServiceDuration{0}, [](StandInBannerView& self) { self.recordImpression(); });
 }
 
 void StandInBannerView::hide() {
     recordCall("hide");
     if (refuseIfDestroyed("hide")) return;
-    std::lock_guard lock(mutex_);
-    state_.visible = false;
+    {
+        std::lock_guard lock(mutex_);
+        state_.visible = false;
+    }
+    recordChange("hidden");
 }
 
 void StandInBannerView::setPosition(BannerViewPosition position) {
     network_->activity.recordCall("move banner view (" + network_->names.nameOf(unitId_) + ") to " +
                                   std::string(positionName(position)));
     if (refuseIfDestroyed("move")) return;
-    std::lock_guard lock(mutex_);
-    state_.position = position;
+    {
+        std::lock_guard lock(mutex_);
+        state_.position = position;
+    }
+    recordChange("moved");
 }
 
 void StandInBannerView::destroy() {

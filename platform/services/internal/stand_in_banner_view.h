@@ -29,11 +29,14 @@ struct BannerViewState {
 
 // A banner view of the direct network stand-in. Visible from creation; each
 // load takes the banner's next scripted load outcome (a newer load makes an
-// older one moot). Each time the view is visible and loaded (becoming visible
-// while loaded, or loading while visible) it records an impression and pays
-// per the banner's next show outcome; a scripted click then raises clicked and
-// opened, and closed after the outcome's close time. After `destroy` nothing
-// more is raised.
+// older one moot) and fails with NoConnection when the device was offline on
+// the way. Each time the view is visible and loaded (becoming visible while
+// loaded, or loading while visible) it takes the banner's next show outcome:
+// one that displays records an impression and pays, and a scripted click then
+// raises clicked and opened, and closed after the outcome's close time; one
+// that does not display pays nothing. Shows, hides and moves are recorded as
+// events with the view's place, so that the runner prints them. After
+// `destroy` nothing more is raised.
 class StandInBannerView final : public BannerView, public std::enable_shared_from_this<StandInBannerView> {
     struct Passkey {
         explicit Passkey() = default;
@@ -61,7 +64,8 @@ private:
     void raise(BannerViewEvent event);
     void recordCall(const std::string& what);
     bool refuseIfDestroyed(const std::string& what);
-    void finishLoad(int generation, const LoadOutcome& outcome);
+    void finishLoad(int generation, LoadOutcome outcome, const NetworkLink::Flight& flight);
+    void recordChange(std::string_view change);
     void recordImpression();
 
     std::shared_ptr<DirectNetworkShared> network_;

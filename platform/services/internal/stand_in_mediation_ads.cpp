@@ -292,21 +292,30 @@ void StandInMediationAds::createView(AdFormat format, const std::string& unitId,
     activity_.recordCall("create " + std::string(formatName(format)) + " (" + names_.nameOf(unitId) + ") at " +
                          std::string(positionName(position)));
     std::uint64_t generation = 0;
+    bool started = false;
     {
         std::lock_guard lock(mutex_);
         ViewUnit& unit = views(format)[unitId];
         generation = ++unit.generation;
         unit.state = AdViewState{};
         unit.state.position = position;
+        started = started_;
+    }
+    if (!started) {
+        later(ServiceDuration{0}, [format, unitId](StandInMediationAds& self) {
+            self.failLoad(format, unitId, AdError{ad_error::kNotInitialized, "The network has not started"});
+        });
+        return;
     }
     const LoadOutcome outcome = script_.takeLoad(format);
-    later(outcome.delay, [format, unitId, generation, outcome](StandInMediationAds& self) {
-        self.finishViewLoad(format, unitId, generation, outcome);
+    later(outcome.delay, [format, unitId, generation, outcome, flight = environment_.setOff()](StandInMediationAds& self) {
+        self.finishViewLoad(format, unitId, generation, outcome, flight);
     });
 }
 
 void StandInMediationAds::finishViewLoad(AdFormat format, const std::string& unitId, std::uint64_t generation,
-                                         const LoadOutcome& outcome) {
+                                         LoadOutcome outcome, const NetworkLink::Flight& flight) {
+    if (outcome.fills && environment_.lostDuring(flight)) outcome = LoadOutcome::connectionLost();
     bool payNow = false;
     {
         std::lock_guard lock(mutex_);
@@ -323,10 +332,18 @@ void StandInMediationAds::finishViewLoad(AdFormat format, const std::string& uni
     if (payNow) payImpression(format, unitId);
 }
 
+void StandInMediationAds::recordViewChange(AdFormat format, const std::string& unitId, std::string_view change,
+                                           ScreenPosition position) {
+    activity_.recordEvent(AdEventRecord{environment_.scheduler->now(), std::string(kNetwork), format,
+                                        names_.nameOf(unitId), std::string(change),
+                                        "at " + std::string(positionName(position))});
+}
+
 void StandInMediationAds::setViewVisible(AdFormat format, const std::string& unitId, bool visible) {
     recordCall(visible ? "show" : "hide", format, unitId);
     bool known = false;
     bool pay = false;
+    ScreenPosition position = ScreenPosition::TopCenter;
     {
         std::lock_guard lock(mutex_);
         auto found = views(format).find(unitId);
@@ -335,13 +352,17 @@ void StandInMediationAds::setViewVisible(AdFormat format, const std::string& uni
             AdViewState& state = found->second.state;
             pay = visible && !state.visible && state.loaded;
             state.visible = visible;
+            position = state.position;
         }
     }
     if (!known) {
-        warn(std::string(visible ? "show" : "hide") + " of a " + std::string(formatName(format)) +
-             " that was never created (" + names_.nameOf(unitId) + ")");
+        // Hiding what is not there is the game's way of making sure; showing it is a fault.
+        if (visible)
+            warn("show of a " + std::string(formatName(format)) + " that was never created (" + names_.nameOf(unitId) +
+                 ")");
         return;
     }
+    recordViewChange(format, unitId, visible ? "shown" : "hidden", position);
     if (pay)
         later(ServiceDuration{0}, [format, unitId](StandInMediationAds& self) { self.payImpression(format, unitId); });
 }
@@ -356,19 +377,35 @@ void StandInMediationAds::moveView(AdFormat format, const std::string& unitId, S
         known = found != views(format).end();
         if (known) found->second.state.position = position;
     }
-    if (!known)
+    if (!known) {
         warn("move of a " + std::string(formatName(format)) + " that was never created (" + names_.nameOf(unitId) +
              ")");
+        return;
+    }
+    recordViewChange(format, unitId, "moved", position);
 }
 
 void StandInMediationAds::payImpression(AdFormat format, const std::string& unitId) {
+    const auto onScreen = [&] {
+        const auto found = views(format).find(unitId);
+        return found != views(format).end() && found->second.state.visible && found->second.state.loaded;
+    };
     {
         std::lock_guard lock(mutex_);
-        auto found = views(format).find(unitId);
-        if (found == views(format).end() || !found->second.state.visible || !found->second.state.loaded) return;
-        ++found->second.state.impressions;
+        if (!onScreen()) return;
     }
     const ShowOutcome outcome = script_.takeShow(format);
+    if (!outcome.displays) {
+        MediationEvent failed = makeEvent(MediationEventKind::DisplayFailed, format, unitId);
+        failed.error = AdError{outcome.errorCode, outcome.errorMessage};
+        raise(std::move(failed));
+        return;
+    }
+    {
+        std::lock_guard lock(mutex_);
+        if (!onScreen()) return;
+        ++views(format)[unitId].state.impressions;
+    }
     MediationEvent paid = makeEvent(MediationEventKind::RevenuePaid, format, unitId);
     paid.ad.networkName = outcome.network;
     paid.ad.revenue = outcome.revenue;

@@ -45,9 +45,15 @@ struct AdViewState {
 // with AlreadyShowing. While an ad is up the app has lost its focus (see
 // FullScreenPresenter). A load while the unit is loading or holds a ready ad
 // is ignored. A created banner or medium rectangle loads by itself once (no
-// refresh, no retry) and pays one impression each time it becomes visible
-// while loaded. A start reports to every started handler registered by then; a
-// repeated start reports again.
+// refresh, no retry) under the same rules as a full-screen load (NotInitialized
+// before the start, NoConnection when the device was offline on the way) and
+// pays one impression each time it becomes visible while loaded, per the
+// format's next show outcome (one that does not display pays nothing and
+// raises a display failure); hiding one never created does nothing, showing
+// or moving one warns. Shows, hides and moves of banners are recorded as
+// events with the banner's place, so that the runner prints them. A start
+// reports to every started handler registered by then; a repeated start
+// reports again.
 class StandInMediationAds final : public MediationAds,
                                   public std::enable_shared_from_this<StandInMediationAds> {
     struct Passkey {
@@ -128,8 +134,10 @@ private:
     ViewTable& views(AdFormat format);
     const ViewTable& views(AdFormat format) const;
     void createView(AdFormat format, const std::string& unitId, ScreenPosition position);
-    void finishViewLoad(AdFormat format, const std::string& unitId, std::uint64_t generation,
-                        const LoadOutcome& outcome);
+    void finishViewLoad(AdFormat format, const std::string& unitId, std::uint64_t generation, LoadOutcome outcome,
+                        const NetworkLink::Flight& flight);
+    void recordViewChange(AdFormat format, const std::string& unitId, std::string_view change,
+                          ScreenPosition position);
     void setViewVisible(AdFormat format, const std::string& unitId, bool visible);
     void moveView(AdFormat format, const std::string& unitId, ScreenPosition position);
     void payImpression(AdFormat format, const std::string& unitId);

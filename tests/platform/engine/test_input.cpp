@@ -138,6 +138,7 @@ TEST(InputTest, KnownKeyNames) {
 
 struct RecordingClicks : ClickSink {
     void click(std::string_view path) override { paths.emplace_back(path); }
+    void playerFocus(bool inTheApp) override { paths.emplace_back(inTheApp ? "<back>" : "<away>"); }
     std::vector<std::string> paths;
 };
 
@@ -240,6 +241,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadScript{"[{\"t\": 1, \"click\": \"A\", \"down\": true}]", 0, "down", "pointer event only"},
         BadScript{"[{\"t\": 1, \"click\": null}]", 0, "click", "must be a non-empty string"},
         BadScript{"[{\"t\": 1, \"log\": 5}]", 0, "log", "must be a string"},
+        BadScript{"[{\"t\": 1, \"focus\": 1}]", 0, "focus", "must be true (back in the app) or false"},
+        BadScript{"[{\"t\": 1, \"focus\": \"away\"}]", 0, "focus", "must be true (back in the app) or false"},
+        BadScript{"[{\"t\": 1, \"focus\": true, \"down\": true}]", 0, "down", "pointer event only"},
         BadScript{"[{\"t\": 0, \"press\": \"A\"}, {\"t\": 1, \"press\": \"B\"}, {\"t\": 2}]", 2, "",
                   "has no action"}));
 
@@ -347,6 +351,23 @@ TEST(ScriptedInputTest, PointerMovesAndOptionallyPresses) {
     frame(script, input, clicks, 2.0);
     EXPECT_TRUE(input.pointerWentUp());
     EXPECT_FALSE(input.pointerHeld());
+}
+
+TEST(ScriptedInputTest, TheFocusActionTakesThePlayerOutOfTheAppAndBackInItsPlaceAmongTheClicks) {
+    ScriptedInput script = ScriptedInput::fromText(R"([
+        {"t": 1, "click": "Canvas/RateUs"}, {"t": 1, "focus": false}, {"t": 3, "focus": true}, {"t": 3, "click": "Canvas/Play"}
+    ])", "focus.json");
+    Log log;
+    log.setEchoToStderr(false);
+    script.logNotesTo(log);
+    Input input;
+    RecordingClicks clicks;
+    frame(script, input, clicks, 2.0);
+    EXPECT_EQ(clicks.paths, (std::vector<std::string>{"Canvas/RateUs", "<away>"}));
+    frame(script, input, clicks, 3.0);
+    EXPECT_EQ(clicks.paths, (std::vector<std::string>{"Canvas/RateUs", "<away>", "<back>", "Canvas/Play"}));
+    EXPECT_TRUE(log.contains(LogLevel::Debug, "The player leaves the app"));
+    EXPECT_TRUE(log.contains(LogLevel::Debug, "The player comes back to the app"));
 }
 
 TEST(ScriptedInputTest, NotesGoToTheAttachedLog) {

@@ -80,6 +80,38 @@ TEST_F(Lifecycle, StepsRunInTheDocumentedOrder) {
     }
 }
 
+// The app has its focus while the player is in it and nothing covers it; a
+// component hears each change of the whole once, whichever cause moved it.
+TEST_F(Lifecycle, TheFocusIsLostWhileThePlayerIsAwayOrSomethingCoversTheApp) {
+    using Away = engine::World::AwayReason;
+    h.load(R"({"entities": [{"name": "P", "components": [{"type": "Probe", "label": "p"}]}]})");
+    h.step();
+    drain();
+    struct Change {
+        const char* what;
+        Away reason;
+        bool away;
+        bool focused;
+        std::vector<std::string> heard;
+    };
+    const std::vector<Change> changes = {
+        {"an ad covers the app", Away::Covered, true, false, {"p:blur"}},
+        {"the player leaves while it is up", Away::PlayerLeft, true, false, {}},
+        {"the ad closes while the player is away", Away::Covered, false, false, {}},
+        {"the player comes back", Away::PlayerLeft, false, true, {"p:focus"}},
+        {"coming back twice is one return", Away::PlayerLeft, false, true, {}},
+        {"the player leaves", Away::PlayerLeft, true, false, {"p:blur"}},
+        {"a cover while away", Away::Covered, true, false, {}},
+        {"the player is back under the cover", Away::PlayerLeft, false, false, {}},
+        {"the cover goes", Away::Covered, false, true, {"p:focus"}},
+    };
+    for (const Change& c : changes) {
+        h.world().setAway(c.reason, c.away);
+        EXPECT_EQ(h.world().focused(), c.focused) << c.what;
+        EXPECT_EQ(drain(), c.heard) << c.what;
+    }
+}
+
 TEST_F(Lifecycle, AnEntityDestroyedInItsCreationStepRunsNoLaterStep) {
     h.load(R"({"entities": [{"name": "Second", "components": [
         {"type": "Probe", "label": "s", "destroySelfOnCreate": true}, {"type": "Probe", "label": "t"}]}]})");

@@ -235,6 +235,39 @@ TEST_F(DirectTest, BannerViewLoadFailuresNewerLoadsAndDestroy) {
     EXPECT_TRUE(services.log.contains(engine::LogLevel::Warning, "destroyed banner view (direct banner)"));
 }
 
+TEST_F(DirectTest, ABannerViewLoadOverALostLinkFailsAndAShowThatDoesNotDisplayPaysNothing) {
+    const auto link = std::make_shared<NetworkLink>();
+    ServiceEnvironment environment = services.environment();
+    environment.link = link;
+    direct = StandInDirectAds::create(environment, {}, names());
+    direct->script().queueShow(AdFormat::Banner, ShowOutcome::failsToDisplay(ad_error::kDisplayFailed));
+    const auto view = direct->createBannerView(kBanner, BannerSize::standard(), BannerViewPosition::Top);
+    std::vector<BannerViewEvent> events;
+    listen(*view, events);
+    link->setOnline(false);
+    view->load(AdRequest{});
+    link->setOnline(true);
+    services.advance(1s);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].kind, BannerViewEventKind::LoadFailed);
+    EXPECT_EQ(events[0].error->code, ad_error::kNoConnection);
+
+    view->load(AdRequest{});
+    services.advance(1s);
+    ASSERT_EQ(events.size(), 2u);  // loaded; the impression did not display
+    EXPECT_EQ(direct->bannerViews().at(0).impressions, 0);
+    view->hide();
+    view->setPosition(BannerViewPosition::BottomLeft);
+    view->show();
+    services.advance(0ms);
+    EXPECT_EQ(events.back().kind, BannerViewEventKind::Paid);
+    std::vector<std::string> changes;
+    for (const auto& record : direct->activity().events())
+        if (record.event == "shown" || record.event == "hidden" || record.event == "moved")
+            changes.push_back(record.event + " " + record.detail);
+    EXPECT_EQ(changes, (std::vector<std::string>{"hidden at top", "moved at bottom_left", "shown at bottom_left"}));
+}
+
 TEST_F(DirectTest, AClickOnABannerViewOpensAndClosesItsContent) {
     direct->script().setShow(AdFormat::Banner, ShowOutcome{.closeAfter = 2s, .clickAfter = 1s});
     const auto view = direct->createBannerView(kBanner, BannerSize::standard(), BannerViewPosition::Top);

@@ -61,6 +61,14 @@ protected:
         ADD_FAILURE() << "no event " << event;
         return ServiceDuration{-1};
     }
+    // A stand-in whose loads go over a link the test switches.
+    std::shared_ptr<NetworkLink> overALink() {
+        const auto link = std::make_shared<NetworkLink>();
+        ServiceEnvironment environment = services.environment();
+        environment.link = link;
+        ads = StandInMediationAds::create(environment, {}, names());
+        return link;
+    }
     // The network refuses full-screen ads until its start has reported; this start reports at once.
     void started() {
         ads->setStart(StartOutcome{.delay = 0ms});
@@ -138,10 +146,7 @@ class LoadOverLink : public MediationTest, public ::testing::WithParamInterface<
 
 TEST_P(LoadOverLink, ALoadFailsWithNoConnectionWhenTheDeviceWasOfflineDuringItsFlight) {
     const LinkCase& c = GetParam();
-    const auto link = std::make_shared<NetworkLink>();
-    ServiceEnvironment environment = services.environment();
-    environment.link = link;
-    ads = StandInMediationAds::create(environment, {}, names());
+    const auto link = overALink();
     listen(AdFormat::Rewarded);
     started();
     link->setOnline(c.onlineAtStart);
@@ -301,6 +306,7 @@ TEST_F(MediationTest, AScriptedClickArrivesAtItsTimeBeforeTheClose) {
 }
 
 TEST_F(MediationTest, EveryHandlerOfAFormatGetsEventsOfEveryUnitInRegistrationOrder) {
+    started();
     std::vector<std::string> order;
     ads->addHandler(AdFormat::Banner, MediationEventKind::Loaded,
                     [&](const MediationEvent& e) { order.push_back("first:" + e.unitId); }, services.owner);
@@ -325,6 +331,7 @@ TEST_F(MediationTest, AHandlerWhoseOwnerHasGoneIsDropped) {
 }
 
 TEST_F(MediationTest, BannersLoadOnceCreatedAndPayEachTimeTheyBecomeVisibleWhileLoaded) {
+    started();
     listen(AdFormat::Banner);
     ads->createBanner(kBanner1, ScreenPosition::TopCenter);
     ads->setBannerExtraParameter(kBanner1, "adaptive_banner", "false");
@@ -350,6 +357,7 @@ TEST_F(MediationTest, BannersLoadOnceCreatedAndPayEachTimeTheyBecomeVisibleWhile
 }
 
 TEST_F(MediationTest, AFailedBannerLoadIsReportedAndNotRetried) {
+    started();
     listen(AdFormat::MediumRectangle);
     ads->script().setLoad(AdFormat::MediumRectangle, LoadOutcome::fail(ad_error::kTimeout, 300ms));
     ads->createMediumRectangle(kRectangle, ScreenPosition::BottomLeft);
@@ -358,6 +366,96 @@ TEST_F(MediationTest, AFailedBannerLoadIsReportedAndNotRetried) {
     ASSERT_EQ(kinds(), (std::vector{MediationEventKind::LoadFailed}));
     EXPECT_EQ(seen[0].event.error->codeName(), "Timeout");
     EXPECT_FALSE(ads->mediumRectangle(kRectangle)->loaded);
+}
+
+// A created banner or medium rectangle loads under the rules of a full-screen
+// load: not before the network's start, and not over a link lost on the way.
+struct ViewLoadCase {
+    const char* name;
+    AdFormat format;
+    bool started;
+    bool onlineAtStart;
+    bool dropMidway;
+    int errorCode;  // 0: it fills
+};
+
+void PrintTo(const ViewLoadCase& c, std::ostream* os) { *os << c.name; }
+
+class ViewLoad : public MediationTest, public ::testing::WithParamInterface<ViewLoadCase> {};
+
+TEST_P(ViewLoad, ACreatedViewLoadsOnlyOnceTheNetworkHasStartedAndOverALinkThatHeld) {
+    const ViewLoadCase& c = GetParam();
+    const auto link = overALink();
+    listen(c.format);
+    if (c.started) started();
+    link->setOnline(c.onlineAtStart);
+    const std::string unit = c.format == AdFormat::Banner ? kBanner1 : kRectangle;
+    if (c.format == AdFormat::Banner)
+        ads->createBanner(unit, ScreenPosition::TopCenter);
+    else
+        ads->createMediumRectangle(unit, ScreenPosition::BottomLeft);
+    services.advance(500ms);
+    if (c.dropMidway) {
+        link->setOnline(false);
+        link->setOnline(true);
+    }
+    link->setOnline(true);
+    services.advance(500ms);
+    ASSERT_EQ(seen.size(), 1u);
+    const auto state = c.format == AdFormat::Banner ? ads->banner(unit) : ads->mediumRectangle(unit);
+    ASSERT_TRUE(state);
+    EXPECT_EQ(state->loaded, c.errorCode == 0);
+    if (c.errorCode == 0) {
+        EXPECT_EQ(seen[0].event.kind, MediationEventKind::Loaded);
+    } else {
+        EXPECT_EQ(seen[0].event.kind, MediationEventKind::LoadFailed);
+        EXPECT_EQ(seen[0].event.error->code, c.errorCode);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, ViewLoad,
+    ::testing::Values(ViewLoadCase{"BannerOnline", AdFormat::Banner, true, true, false, 0},
+                      ViewLoadCase{"BannerBeforeTheStart", AdFormat::Banner, false, true, false, ad_error::kNotInitialized},
+                      ViewLoadCase{"BannerOffline", AdFormat::Banner, true, false, false, ad_error::kNoConnection},
+                      ViewLoadCase{"BannerDroppedOnTheWay", AdFormat::Banner, true, true, true, ad_error::kNoConnection},
+                      ViewLoadCase{"RectangleOnline", AdFormat::MediumRectangle, true, true, false, 0},
+                      ViewLoadCase{"RectangleBeforeTheStart", AdFormat::MediumRectangle, false, true, false,
+                                   ad_error::kNotInitialized},
+                      ViewLoadCase{"RectangleOffline", AdFormat::MediumRectangle, true, false, false,
+                                   ad_error::kNoConnection}),
+    [](const ::testing::TestParamInfo<ViewLoadCase>& param) { return std::string(param.param.name); });
+
+TEST_F(MediationTest, ABannerShowThatDoesNotDisplayPaysNothingAndEveryShowHideAndMoveIsRecordedWithItsPlace) {
+    started();
+    listen(AdFormat::Banner);
+    ads->script().queueShow(AdFormat::Banner, ShowOutcome::failsToDisplay(ad_error::kDisplayFailed));
+    ads->createBanner(kBanner1, ScreenPosition::TopCenter);
+    services.advance(1s);
+    ads->showBanner(kBanner1);
+    services.advance(0ms);
+    EXPECT_EQ(kinds(), (std::vector{MediationEventKind::Loaded, MediationEventKind::DisplayFailed}));
+    EXPECT_EQ(ads->banner(kBanner1)->impressions, 0);
+    ads->moveBanner(kBanner1, ScreenPosition::BottomCenter);
+    ads->hideBanner(kBanner1);
+    ads->showBanner(kBanner1);
+    services.advance(0ms);
+    EXPECT_EQ(kinds().back(), MediationEventKind::RevenuePaid);
+    EXPECT_EQ(ads->banner(kBanner1)->impressions, 1);
+    std::vector<std::string> changes;
+    for (const auto& record : ads->activity().events())
+        if (record.event == "shown" || record.event == "hidden" || record.event == "moved")
+            changes.push_back(record.unit + " " + record.event + " " + record.detail);
+    EXPECT_EQ(changes, (std::vector<std::string>{"banner shown at top_center", "banner moved at bottom_center",
+                                                 "banner hidden at bottom_center", "banner shown at bottom_center"}));
+}
+
+TEST_F(MediationTest, HidingABannerThatWasNeverCreatedIsQuiet) {
+    ads->hideBanner(kBanner2);
+    ads->hideMediumRectangle(kRectangle);
+    services.advance(1s);
+    EXPECT_FALSE(services.log.contains(engine::LogLevel::Warning, "never created"));
+    EXPECT_EQ(ads->activity().eventCount("hidden"), 0u);
 }
 
 TEST_F(MediationTest, ShowingABannerThatWasNeverCreatedWarnsByNameAndRaisesNothing) {
