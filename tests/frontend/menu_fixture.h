@@ -75,6 +75,10 @@ protected:
     engine::services::ServicesConfig config = engine::services::ServicesConfig::embeddedDefault();
 
     MenuTest() {
+        // The direct app-open ads find no fill, so that no first app-open takes
+        // the screen from the interstitials the menu asks for.
+        using namespace engine::services;
+        config.direct.formats[indexOf(AdFormat::AppOpen)].loads.standing = LoadOutcome::fail(ad_error::kNoFill, ServiceDuration{0});
         resetAppStatics();
         h_ = std::make_unique<engine::testing::Harness>(
             engine::testing::HarnessOptions{.sceneFolder = DORKA_SCENE_DIR, .frameDelta = kFrame});
@@ -165,9 +169,9 @@ protected:
     engine::services::Services& services() { return *services_; }
     engine::services::StandInMediationAds& mediation() { return *services_->standIns.mediation; }
     engine::services::StandInDirectAds& direct() { return *services_->standIns.direct; }
-    // Full-screen ads the networks were asked to show so far.
-    std::size_t mediationShows() { return mediation().activity().callCount("show"); }
-    std::size_t directShows() { return direct().activity().callCount("show"); }
+    // Interstitials the networks were asked to show so far (banners show too).
+    std::size_t mediationShows() { return mediation().activity().callCount("show interstitial"); }
+    std::size_t directShows() { return direct().activity().callCount("show interstitial"); }
 
 private:
     std::unique_ptr<engine::testing::Harness> h_;
