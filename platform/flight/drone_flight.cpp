@@ -1,0 +1,99 @@
+#include "flight/drone_flight.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/entity.h"
+#include "engine/input.h"
+#include "engine/log.h"
+#include "engine/transform.h"
+#include "engine/world.h"
+#include "physics/body_constraints.h"
+#include "physics/contact.h"
+#include "physics/physics_world.h"
+#include "physics/rigid_body.h"
+
+namespace engine {
+
+namespace {
+
+float stick(const Input& input, const std::string& axis) { return std::clamp(input.axis(axis), -1.0f, 1.0f); }
+
+// The heading about world up, in degrees, of a rotation.
+float headingOf(const Quat& rotation) {
+    const Vec3 forward = rotation * kForward;
+    return glm::degrees(std::atan2(forward.x, forward.z));
+}
+
+}  // namespace
+
+void DroneFlight::describe(TypeBuilder<DroneFlight>& type) {
+    type.field("throttleAxis", &DroneFlight::throttleAxis)
+        .field("yawAxis", &DroneFlight::yawAxis)
+        .field("pitchAxis", &DroneFlight::pitchAxis)
+        .field("rollAxis", &DroneFlight::rollAxis)
+        .field("climbSpeed", &DroneFlight::climbSpeed)
+        .field("flySpeed", &DroneFlight::flySpeed)
+        .field("turnSpeed", &DroneFlight::turnSpeed)
+        .field("maxAcceleration", &DroneFlight::maxAcceleration)
+        .field("leanDegrees", &DroneFlight::leanDegrees)
+        .field("propellerSpin", &DroneFlight::propellerSpin)
+        .field("sparkSpeed", &DroneFlight::sparkSpeed)
+        .field("frame", &DroneFlight::frame)
+        .field("propellers", &DroneFlight::propellers)
+        .field("sparks", &DroneFlight::sparks);
+}
+
+RigidBody* DroneFlight::body() const { return entity().component<RigidBody>(); }
+
+void DroneFlight::onCreate() {
+    if (!body()) world().log().error(sceneLocation() + ": no RigidBody on the drone; it cannot fly");
+    leanDegrees = std::clamp(leanDegrees, 0.0f, 60.0f);
+}
+
+void DroneFlight::onEnable() {
+    if (RigidBody* b = body()) b->setConstraints(b->constraints() | BodyConstraints::FreezeRotationX | BodyConstraints::FreezeRotationZ);
+}
+
+DroneFlight::Sticks DroneFlight::readSticks() const {
+    const Input& input = world().input();
+    return {stick(input, throttleAxis), stick(input, yawAxis), stick(input, pitchAxis), stick(input, rollAxis)};
+}
+
+Vec3 DroneFlight::wantedVelocity(const Sticks& s, float yawDegrees) const {
+    const Quat heading = angleAxis(yawDegrees, kUp);
+    const Vec3 across = heading * Vec3(s.roll, 0, s.pitch) * flySpeed;
+    return {across.x, s.throttle * climbSpeed, across.z};
+}
+
+void DroneFlight::onPhysicsStep() {
+    sticks_ = readSticks();
+    RigidBody* b = body();
+    if (!b || b->isKinematic()) return;
+    const Vec3 change = wantedVelocity(sticks_, headingOf(b->rotation())) - b->velocity();
+    const float reach = maxAcceleration * static_cast<float>(world().time().delta);
+    const float size = glm::length(change);
+    const Vec3 push = size > reach && size > 0 ? change * (reach / size) : change;
+    b->addForce(push, ForceMode::VelocityChange);
+    // Its weight is carried: the rotors hold it up.
+    if (b->usesGravity())
+        if (const PhysicsWorld* physics = world().system<PhysicsWorld>()) b->addForce(-physics->gravity(), ForceMode::Acceleration);
+    b->setAngularVelocity({0, glm::radians(sticks_.yaw * turnSpeed), 0});
+}
+
+void DroneFlight::onFrame() {
+    const float dt = static_cast<float>(world().time().delta);
+    if (Transform* model = frame.get())
+        model->setLocalEulerAngles({sticks_.pitch * leanDegrees, 0, -sticks_.roll * leanDegrees});
+    const float spin = propellerSpin * (1 + 2 * std::max(0.0f, sticks_.throttle)) / 3 * dt;
+    for (const Ref<Transform>& propeller : propellers)
+        if (Transform* p = propeller.get()) p->turn(kUp, spin);
+}
+
+void DroneFlight::onCollisionEnter(const Contact& contact) {
+    if (glm::length(contact.relativeVelocity) <= sparkSpeed) return;
+    setActive(sparks, false);
+    setActive(sparks, true);
+}
+
+}  // namespace engine
