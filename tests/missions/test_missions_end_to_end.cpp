@@ -109,7 +109,7 @@ protected:
     void click(const std::string& path) { inputNextFrame("\"click\": \"" + path + "\""); }
 
     // The trace a mission's start leaves: its analytics event, or the load of
-    // its scene (not in this build list, so the house stays).
+    // its scene (taken out of the build list, so the house stays).
     std::size_t mark(const PressRow& row) {
         const std::string trace = row.mark;
         return trace == "Heli" ? h().log().count("Scene 'Heli'") : events(trace);
@@ -119,6 +119,14 @@ protected:
         if (row.reach != Reach::List) lookAt(row.spot);
         ASSERT_TRUE(shown(kPanel + row.button)) << "the button is not offered";
         click(kPanel + row.button);
+    }
+
+    // Takes a scene out of the build list. The helicopter's launch is seen by
+    // the log line of its scene missing from the list, and the house stays.
+    void withoutScene(std::string_view scene) {
+        engine::BuildList list = world().buildList();
+        list.remove(scene);
+        world().setBuildList(std::move(list));
     }
 
     engine::Entity* rootNamed(const std::string& name) {
@@ -306,6 +314,7 @@ class MissionPress : public MissionsEndToEnd, public ::testing::WithParamInterfa
 
 TEST_P(MissionPress, TheStoredStepDecidesWhetherTheMissionWaitsForAnAd) {
     const PressRow& row = GetParam();
+    withoutScene("Heli");
     startAt(row.step);
     stepSeconds(kAdsReady);
     expectMissionStart([&] { press(row); }, [&] { return mark(row); }, row.starts, row.plainInterstitial);
@@ -340,6 +349,7 @@ TEST_P(MissionPressWithoutAds, AMissionBehindAnAdNeverStartsAndAPlainOneStillDoe
     if (outage == Outage::NoReadyInterstitial)
         mediation().script().setLoad(engine::services::AdFormat::Interstitial,
                                      engine::services::LoadOutcome::fail(engine::services::ad_error::kNoFill, {}));
+    withoutScene("Heli");
     startAt(5);
     stepSeconds(kAdsReady);
     if (outage == Outage::NetworkDown) world().device().setReachability(engine::Reachability::NotReachable);
@@ -433,6 +443,7 @@ TEST_F(HouseMissionList, TheListTakesTapsWhileAPopupShowsAboveIt) {
 }
 
 TEST_F(HouseMissionList, TheHelicopterFromTheListCountsItsStepAtOnceAndOnlyOnce) {
+    withoutScene("Heli");
     startAt(1);
     click(kList + "Helicopter");
     EXPECT_EQ(step(), 2) << "at once, before the helicopter's scene loads";
@@ -496,11 +507,6 @@ TEST_F(MissionsEndToEnd, TheColouringBookOpensTheAlbumWhoseHomeButtonLeadsBackTo
 // not hidden for good behind the loading overlay that takes every touch.
 class LeavingForAMissingScene : public MissionsEndToEnd {
 public:
-    void withoutScene(std::string_view scene) {
-        engine::BuildList list = world().buildList();
-        list.remove(scene);
-        world().setBuildList(std::move(list));
-    }
     void homeFromThePausePanel() {
         click(kPanel + "PauseButton");
         click("Canvas/PausePanel/Home");
