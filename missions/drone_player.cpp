@@ -21,9 +21,10 @@ void DronePlayer::describe(engine::TypeBuilder<DronePlayer>& type) {
 void DronePlayer::onFirstFrame() { ballCounter = 0; }
 
 void DronePlayer::onTriggerEnter(engine::Collider& other) {
-    engine::Entity& ball = other.entity();
-    if (other.tag() != "HeliBall" || !ball.activeInHierarchy()) return;
-    ball.setActive(false);
+    if (other.tag() != "HeliBall") return;
+    // Off at once: the ball's collider leaves the physics world, so another
+    // collider of the drone entering it in the same step brings no second count.
+    other.entity().setActive(false);
     ++ballCounter;
     setActive(confetti, false);
     setActive(confetti, true);

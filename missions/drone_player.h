@@ -14,8 +14,8 @@ class Text;
 //
 // A ball is a trigger tagged "HeliBall"; entering one switches it off, counts
 // it, replays the confetti and, at the 25th, tells the running HeliManager of
-// the success. A ball counts once: one already switched off (met again in the
-// same physics step by another of the drone's colliders) is passed over.
+// the success. A ball counts once, even when two of the drone's colliders
+// enter it in the same physics step.
 //
 // The exit button: any solid contact of the drone that ends hides it and marks
 // the drone as having lifted off; from then on every touch of ground tagged
