@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "../core/house_fixture.h"
+#include "heli_flight.h"
 #include "engine/build_list.h"
 #include "core/constants.h"
 #include "engine/device.h"
@@ -64,6 +65,10 @@ const Spot kInTheDartZone{{5.4f, 0, -3.5f}, {2.2f, 1.6f, -3.5f}};
 const Spot kInTheColourBookZone{{10.6f, 0, 3.3f}, {11.3f, 0.7f, 2.7f}};
 
 enum class Reach { List, Pointing, Zone };
+
+std::string activeSceneName(const engine::World& world) {
+    return world.activeScene() ? world.activeScene()->name() : std::string();
+}
 
 // A mission press through the scene: how the player reaches the button, and
 // what the press should do.
@@ -472,10 +477,6 @@ TEST_F(HouseMissionList, TheLastStepHidesTheHandAndFreesEveryButton) {
 
 // ---- the colouring book's own scene -------------------------------------------------------------
 
-std::string activeSceneName(const engine::World& world) {
-    return world.activeScene() ? world.activeScene()->name() : std::string();
-}
-
 TEST_F(MissionsEndToEnd, TheColouringBookOpensTheAlbumWhoseHomeButtonLeadsBackToTheHouse) {
     startAt(5);
     stepSeconds(kAdsReady);
@@ -499,6 +500,66 @@ TEST_F(MissionsEndToEnd, TheColouringBookOpensTheAlbumWhoseHomeButtonLeadsBackTo
     stepFrames(2);
     EXPECT_EQ(step(), 5) << "the quest progress is kept";
 }
+
+// ---- the helicopter's own scene -----------------------------------------------------------------
+
+// The helicopter launched from the house as a player does, flown through its
+// balls by input to the success, and home again.
+struct HeliRow {
+    const char* name;
+    int step;
+    Reach reach;
+    std::string button;   // below Canvas/GameControllPanel/
+    bool behindAnAd;      // an interstitial closes before the scene loads
+    bool objectiveShown;  // the tutorial's launch skips the objective
+    int stepAfter;        // the stored tutorial step once home
+};
+void PrintTo(const HeliRow& row, std::ostream* out) { *out << row.name; }
+
+class HeliFromTheHouse : public MissionsEndToEnd, public ::testing::WithParamInterface<HeliRow> {};
+
+TEST_P(HeliFromTheHouse, TwentyFiveBallsWinAndHomeBringsBackTheQuestProgressAndTheCoins) {
+    const HeliRow& row = GetParam();
+    GameControll::questCount = 2;  // two quests done earlier in this run of the app
+    Constants::SetPref(world().settings(), Constants::Cash, 150);
+    startAt(row.step);
+    const int quests = GameControll::questCount;
+    stepSeconds(kAdsReady);
+    if (row.reach == Reach::Pointing) lookAt(kAtTheToyHelicopter);
+    ASSERT_TRUE(shown(kPanel + row.button));
+    const std::size_t shows = interstitialShows();
+    click(kPanel + row.button);
+    EXPECT_EQ(interstitialShows() - shows, row.behindAnAd ? 1u : 0u);
+    if (row.behindAnAd) {
+        stepFrames(2);
+        EXPECT_EQ(activeSceneName(world()), "School Env") << "not before the ad closes";
+        stepSeconds(kAdClosed);
+    }
+    ASSERT_TRUE(stepUntil([&] { return activeSceneName(world()) == "Heli"; }, 1)) << "the helicopter's scene loads";
+    stepFrames(1);
+    EXPECT_EQ(shown("Canvas/ObjectivePanel"), row.objectiveShown);
+    if (row.objectiveShown) click("Canvas/ObjectivePanel/Ok");
+
+    playScript(heli_test::flyAlongTheLine(world()));
+    ASSERT_TRUE(stepUntil([&] { return shown("Canvas/SuccessPanel"); }, 20)) << "the drone did not collect 25 balls";
+    EXPECT_EQ(h().component<engine::Text>("Canvas/Hud/BallCounter").text(), "BALLS COLLECTED: 25");
+    EXPECT_EQ(world().timeScale(), 0);
+
+    click("Canvas/SuccessPanel/Home");
+    ASSERT_TRUE(stepUntil([&] { return activeSceneName(world()) == "School Env"; }, 1)) << "home leads back";
+    stepFrames(2);
+    EXPECT_EQ(GameControll::questCount, quests) << "the quest progress is restored";
+    EXPECT_EQ(cash(), 150) << "the coins are kept";
+    EXPECT_EQ(step(), row.stepAfter);
+    EXPECT_EQ(world().timeScale(), 1);
+    EXPECT_FALSE(GameControll::isHeliFromTutorial) << "the house clears the tutorial's mark";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Launches, HeliFromTheHouse,
+    ::testing::Values(HeliRow{"FromTheListAt1", 1, Reach::List, "MissionList/Helicopter", false, false, 2},
+                      HeliRow{"AtTheToyHelicopterAt2", 2, Reach::Pointing, "HeliEnterButton", true, true, 2}),
+    [](const ::testing::TestParamInfo<HeliRow>& row) { return std::string(row.param.name); });
 
 // ---- leaving for a scene this build lacks --------------------------------------------------------
 
