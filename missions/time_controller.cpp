@@ -54,6 +54,13 @@ std::string TimeController::Format(float seconds) {
     return text;
 }
 
-void TimeController::UpdateText() const {
-    if (engine::Text* text = timerText.get()) text->setText(Format(remainingTime));
+// The text changes once a second; it is written only then.
+void TimeController::UpdateText() {
+    engine::Text* text = timerText.get();
+    if (!text) return;
+    const double whole = std::floor(std::max(0.0f, remainingTime));
+    if (whole == shownSeconds_ && text == shownOn_) return;
+    shownSeconds_ = whole;
+    shownOn_ = text;
+    text->setText(Format(remainingTime));
 }

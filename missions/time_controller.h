@@ -46,5 +46,8 @@ public:
     static std::string Format(float seconds);
 
 private:
-    void UpdateText() const;
+    void UpdateText();
+
+    double shownSeconds_ = -1;  // the whole seconds the text shows
+    const engine::Text* shownOn_ = nullptr;
 };

@@ -83,8 +83,11 @@ void DroneFlight::onPhysicsStep() {
 
 void DroneFlight::onFrame() {
     const float dt = static_cast<float>(world().time().delta);
-    if (Transform* model = frame.get())
-        model->setLocalEulerAngles({sticks_.pitch * leanDegrees, 0, -sticks_.roll * leanDegrees});
+    const Vec3 lean{sticks_.pitch * leanDegrees, 0, -sticks_.roll * leanDegrees};
+    if (Transform* model = frame.get(); model && lean != shownLean_) {
+        model->setLocalEulerAngles(lean);
+        shownLean_ = lean;
+    }
     const float spin = propellerSpin * (1 + 2 * std::max(0.0f, sticks_.throttle)) / 3 * dt;
     for (const Ref<Transform>& propeller : propellers)
         if (Transform* p = propeller.get()) p->turn(kUp, spin);

@@ -72,6 +72,7 @@ private:
     RigidBody* body() const;
 
     Sticks sticks_;
+    Vec3 shownLean_{0, 0, 0};  // the frame's lean as last set, in degrees
 };
 
 }  // namespace engine

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -129,6 +131,19 @@ TEST_F(HeliMission, TheSuccessPanelsHomeButtonLoadsTheHouse) {
     stepFrames(1);
     ASSERT_EQ(world().activeScene()->name(), "School Env");
     EXPECT_EQ(world().timeScale(), 1);
+}
+
+// As played (scenes/scripts/heli.json, on-screen controls only): the Up
+// button climbs, the stick flies forward, the success panel's Home leads home.
+TEST_F(HeliMission, ThePlayedFlightOnTheOnScreenControlsWinsAndGoesHome) {
+    std::ifstream file(std::string(DORKA_SCENE_DIR) + "/scripts/heli.json");
+    std::ostringstream script;
+    script << file.rdbuf();
+    playScript(script.str());
+    startHeli();
+    ASSERT_TRUE(stepUntil([&] { return shown("Canvas/SuccessPanel"); }, 10)) << "the flight missed the balls";
+    EXPECT_EQ(counterTexts().size(), 25u);
+    ASSERT_TRUE(stepUntil([&] { return world().activeScene()->name() == "School Env"; }, 2));
 }
 
 // ---- the countdown's end ------------------------------------------------------------------------
