@@ -12,6 +12,7 @@
 #include "physics/contact.h"
 #include "physics/physics_world.h"
 #include "physics/rigid_body.h"
+#include "presentation/audio_source.h"
 
 namespace engine {
 
@@ -41,7 +42,8 @@ void DroneFlight::describe(TypeBuilder<DroneFlight>& type) {
         .field("sparkSpeed", &DroneFlight::sparkSpeed)
         .field("frame", &DroneFlight::frame)
         .field("propellers", &DroneFlight::propellers)
-        .field("sparks", &DroneFlight::sparks);
+        .field("sparks", &DroneFlight::sparks)
+        .field("engineSound", &DroneFlight::engineSound);
 }
 
 RigidBody* DroneFlight::body() const { return entity().component<RigidBody>(); }
@@ -91,6 +93,12 @@ void DroneFlight::onFrame() {
     const float spin = propellerSpin * (1 + 2 * std::max(0.0f, sticks_.throttle)) / 3 * dt;
     for (const Ref<Transform>& propeller : propellers)
         if (Transform* p = propeller.get()) p->turn(kUp, spin);
+    const float effort = std::max({std::abs(sticks_.throttle), std::abs(sticks_.pitch), std::abs(sticks_.roll)});
+    const float pitch = 1 + 0.5f * effort;
+    if (AudioSource* sound = engineSound.get(); sound && pitch != shownPitch_) {
+        sound->setPitch(pitch);
+        shownPitch_ = pitch;
+    }
 }
 
 void DroneFlight::onCollisionEnter(const Contact& contact) {

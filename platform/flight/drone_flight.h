@@ -10,6 +10,7 @@
 
 namespace engine {
 
+class AudioSource;
 class Entity;
 class RigidBody;
 class Transform;
@@ -26,8 +27,10 @@ class Transform;
 // triggers as any body does; its own weight is carried while it flies. The body
 // stays level: its turns about x and z are held (set at enable), so only yaw
 // turns it. What leans with the sticks is the `frame` child, up to leanDegrees,
-// which is looks only. Propellers spin with the throttle; `sparks` is switched
-// off and on again (replaying it) at a hit harder than sparkSpeed m/s.
+// which is looks only. Propellers spin with the throttle, the engine sound's
+// pitch rises with it (1 at rest, up to 1.5 at full throttle or full speed
+// across), and `sparks` is switched off and on again (replaying it) at a hit
+// harder than sparkSpeed m/s.
 //
 // Without a rigid body on its entity the drone does nothing (logged at creation).
 class DroneFlight : public Component {
@@ -46,6 +49,7 @@ public:
     Ref<Transform> frame;                // optional: the drone's body model
     std::vector<Ref<Transform>> propellers;  // optional
     Ref<Entity> sparks;                  // optional
+    Ref<AudioSource> engineSound;        // optional: a looping engine hum
 
     static void describe(TypeBuilder<DroneFlight>& type);
 
@@ -73,6 +77,7 @@ private:
 
     Sticks sticks_;
     Vec3 shownLean_{0, 0, 0};  // the frame's lean as last set, in degrees
+    float shownPitch_ = 1;     // the engine sound's pitch as last set
 };
 
 }  // namespace engine

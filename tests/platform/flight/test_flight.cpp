@@ -18,6 +18,7 @@
 #include "physics/box_collider.h"
 #include "physics/physics.h"
 #include "physics/rigid_body.h"
+#include "presentation/audio_source.h"
 #include "presentation/presentation_system.h"
 #include "testing/harness.h"
 
@@ -126,6 +127,29 @@ TEST_F(Flight, ADroneWithoutARigidBodyIsReportedAndStays) {
     h.stepSeconds(1);
     EXPECT_TRUE(h.log().contains(engine::LogLevel::Error, "Drone (DroneFlight): no RigidBody"));
     EXPECT_EQ(drone().transform().position(), Vec3(0, 5, 0));
+}
+
+TEST_F(Flight, TheEngineHumRisesWithTheSticksAndAHardHitThrowsSparks) {
+    h.load(R"({"entities": [
+      {"name": "Wall", "position": [0, 5, 4], "components": [{"type": "BoxCollider", "size": [10, 10, 1]}]},
+      {"name": "Drone", "position": [0, 5, 0], "components": [
+         {"type": "RigidBody"}, {"type": "BoxCollider", "size": [0.6, 0.3, 0.6]},
+         {"type": "DroneFlight", "engineSound": "engine", "sparks": "sparks"}],
+       "children": [
+         {"name": "Engine", "id": "engine", "components": [{"type": "AudioSource", "loop": true}]},
+         {"name": "Sparks", "id": "sparks", "active": false}]}]})");
+    h.step();
+    const auto& engine = *h.world().findPath("Drone/Engine")->component<engine::AudioSource>();
+    EXPECT_EQ(engine.pitch(), 1);
+    sticks(0.5f, 0, 0, 0);
+    h.step(2);
+    EXPECT_FLOAT_EQ(engine.pitch(), 1.25f);
+    sticks(0, 0, 1, 0);
+    h.stepSeconds(0.2);
+    EXPECT_FLOAT_EQ(engine.pitch(), 1.5f) << "full speed ahead";
+    EXPECT_FALSE(h.world().findPath("Drone/Sparks")->activeSelf());
+    h.stepSeconds(1);
+    EXPECT_TRUE(h.world().findPath("Drone/Sparks")->activeSelf()) << "the drone hit the wall at speed";
 }
 
 // ---- the follow camera -------------------------------------------------------------------------
