@@ -26,6 +26,11 @@ void TimeController::onCreate() {
         return;
     }
     Instance = this;
+    if (!(std::isfinite(totalTimeInSeconds) && totalTimeInSeconds > 0)) {
+        world().log().error(sceneLocation() + ": field 'totalTimeInSeconds' must be more than 0 seconds, not " +
+                            std::to_string(totalTimeInSeconds) + "; the countdown runs " + std::to_string(kDefaultSeconds) + " s");
+        totalTimeInSeconds = kDefaultSeconds;
+    }
 }
 
 void TimeController::StartTimer() {

@@ -21,8 +21,12 @@ public:
     // The registered countdown; empty once its scene is gone.
     static inline engine::Ref<TimeController> Instance;
 
+    static constexpr float kDefaultSeconds = 480;
+
     engine::Ref<engine::Text> timerText;
-    float totalTimeInSeconds = 480;  // seconds of a countdown, more than 0
+    // Seconds of a countdown, more than 0; scene data that gives another
+    // value is reported and the default holds.
+    float totalTimeInSeconds = kDefaultSeconds;
     float remainingTime = 0;         // seconds
     bool timerRunning = false;
     engine::EventList OnTimerFinished;

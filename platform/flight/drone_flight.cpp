@@ -48,9 +48,21 @@ void DroneFlight::describe(TypeBuilder<DroneFlight>& type) {
 
 RigidBody* DroneFlight::body() const { return entity().component<RigidBody>(); }
 
+// A speed of the scene data that is not more than 0 (or not a number) is
+// reported and `fallback` flies instead.
+void DroneFlight::keepPositive(float& value, const char* field, float fallback) const {
+    if (std::isfinite(value) && value > 0) return;
+    world().log().error(sceneLocation() + ": field '" + field + "' must be more than 0, not " + std::to_string(value) +
+                        "; it flies with " + std::to_string(fallback));
+    value = fallback;
+}
+
 void DroneFlight::onCreate() {
     if (!body()) world().log().error(sceneLocation() + ": no RigidBody on the drone; it cannot fly");
-    leanDegrees = std::clamp(leanDegrees, 0.0f, 60.0f);
+    keepPositive(climbSpeed, "climbSpeed", kClimbSpeed);
+    keepPositive(flySpeed, "flySpeed", kFlySpeed);
+    keepPositive(maxAcceleration, "maxAcceleration", kMaxAcceleration);
+    leanDegrees = std::isfinite(leanDegrees) ? std::clamp(leanDegrees, 0.0f, 60.0f) : kLeanDegrees;
 }
 
 void DroneFlight::onEnable() {

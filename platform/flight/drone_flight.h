@@ -39,11 +39,18 @@ public:
     std::string yawAxis = "Yaw";
     std::string pitchAxis = "Vertical";
     std::string rollAxis = "Horizontal";
-    float climbSpeed = 3;         // m/s, more than 0
-    float flySpeed = 8;           // m/s, more than 0
-    float turnSpeed = 90;         // degrees/s
-    float maxAcceleration = 12;   // m/s^2, more than 0
-    float leanDegrees = 15;       // the frame's lean at full pitch or roll, 0 to 60
+    static constexpr float kClimbSpeed = 3;
+    static constexpr float kFlySpeed = 8;
+    static constexpr float kMaxAcceleration = 12;
+    static constexpr float kLeanDegrees = 15;
+
+    // Scene data outside the limits below is reported at creation; the
+    // default flies instead (the lean is cut to its range).
+    float climbSpeed = kClimbSpeed;            // m/s, more than 0
+    float flySpeed = kFlySpeed;                // m/s, more than 0
+    float turnSpeed = 90;                      // degrees/s
+    float maxAcceleration = kMaxAcceleration;  // m/s^2, more than 0
+    float leanDegrees = kLeanDegrees;          // the frame's lean at full pitch or roll, 0 to 60
     float propellerSpin = 1800;   // degrees/s at full throttle; a third of it at rest
     float sparkSpeed = 2;         // m/s of a hit before sparks show
     Ref<Transform> frame;                // optional: the drone's body model
@@ -73,6 +80,7 @@ public:
 
 private:
     Sticks readSticks() const;
+    void keepPositive(float& value, const char* field, float fallback) const;
     RigidBody* body() const;
 
     Sticks sticks_;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "../core/house_fixture.h"
@@ -40,12 +41,14 @@ struct DisplayRow {
     float seconds;
     const char* shows;
 };
+void PrintTo(const DisplayRow& row, std::ostream* out) { *out << row.seconds << " s"; }
 
 class CountdownDisplay : public Countdown, public ::testing::WithParamInterface<DisplayRow> {};
 
 TEST_P(CountdownDisplay, ShowsWholeMinutesAndSecondsWithTwoDigitsAtLeast) {
-    startWith(GetParam().seconds);
+    startWith(480);
     EXPECT_EQ(text(), "--:--") << "the scene's text until the countdown starts";
+    countdown().totalTimeInSeconds = GetParam().seconds;
     countdown().StartTimer();
     EXPECT_EQ(text(), GetParam().shows);
 }
@@ -99,6 +102,13 @@ TEST_F(Countdown, StoppedTimeHoldsIt) {
     world().setTimeScale(1);
     stepSeconds(10);
     EXPECT_EQ(raised_, 1);
+}
+
+TEST_F(Countdown, ALengthThatIsNotMoreThanZeroIsReportedAndTheDefaultRuns) {
+    startWith(-5);
+    EXPECT_TRUE(h().log().contains(engine::LogLevel::Error, "Countdown (TimeController): field 'totalTimeInSeconds' must be more than 0"));
+    countdown().StartTimer();
+    EXPECT_EQ(text(), "08:00");
 }
 
 TEST_F(Countdown, ASecondCountdownRemovesItsObjectAndANewSceneRegistersItsOwn) {

@@ -33,12 +33,14 @@ protected:
         engine::installPresentation(h.world(), {});
         engine::registerFlightTypes(h.world().types());
     }
-    // A drone hovering 5 m above a floor, turned `heading` degrees about up, and a camera following it.
-    void loadDrone(float heading = 0, const std::string& body = R"({"type": "RigidBody", "mass": 1.2})") {
+    // A drone hovering 5 m above a floor, turned `heading` degrees about up, and a camera following it;
+    // `fields` are more fields of its flight (`, "flySpeed": 2`).
+    void loadDrone(float heading = 0, const std::string& fields = "") {
         h.load(R"({"entities": [
           {"name": "Floor", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [200, 1, 200]}]},
           {"name": "Drone", "id": "drone", "position": [0, 5, 0], "rotation": [0, )" + std::to_string(heading) + R"(, 0],
-           "components": [)" + body + R"(, {"type": "BoxCollider", "size": [0.6, 0.3, 0.6]}, {"type": "DroneFlight"}]},
+           "components": [{"type": "RigidBody", "mass": 1.2}, {"type": "BoxCollider", "size": [0.6, 0.3, 0.6]},
+                          {"type": "DroneFlight")" + fields + R"(}]},
           {"name": "Camera", "components": [{"type": "FollowCamera", "target": "drone", "offset": [0, 1.5, -4]}]}]})");
         h.step();
     }
@@ -150,6 +152,15 @@ TEST_F(Flight, TheEngineHumRisesWithTheSticksAndAHardHitThrowsSparks) {
     EXPECT_FALSE(h.world().findPath("Drone/Sparks")->activeSelf());
     h.stepSeconds(1);
     EXPECT_TRUE(h.world().findPath("Drone/Sparks")->activeSelf()) << "the drone hit the wall at speed";
+}
+
+TEST_F(Flight, SpeedsThatAreNotMoreThanZeroAreReportedAndTheDefaultsFly) {
+    loadDrone(0, R"(, "climbSpeed": 0, "maxAcceleration": -2)");
+    EXPECT_TRUE(h.log().contains(engine::LogLevel::Error, "Drone (DroneFlight): field 'climbSpeed' must be more than 0"));
+    EXPECT_TRUE(h.log().contains(engine::LogLevel::Error, "field 'maxAcceleration' must be more than 0"));
+    sticks(1, 0, 0, 0);
+    h.stepSeconds(1.5);
+    EXPECT_NEAR(body().velocity().y, engine::DroneFlight::kClimbSpeed, 0.05f);
 }
 
 // ---- the follow camera -------------------------------------------------------------------------
