@@ -9,6 +9,7 @@
 #include "engine/ref.h"
 #include "engine/routine.h"
 #include "engine/type_registry.h"
+#include "missions/heli_manager.h"
 #include "presentation/audio_clip.h"
 
 namespace engine {
@@ -109,7 +110,8 @@ public:
     static inline bool smallBallActivate = false;
     static inline bool dartActivate = false;
     static inline int questCount = 0;
-    static inline bool isHeliFromTutorial = false;
+    // The helicopter scene reads this same flag as HeliManager::launchedFromTutorial.
+    static inline bool& isHeliFromTutorial = HeliManager::launchedFromTutorial;
 
     // Puts the statics back as they are when the app starts (tests that run
     // many worlds in one process; the game never calls it).

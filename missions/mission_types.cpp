@@ -5,9 +5,12 @@
 #include "missions/cutscene_completion.h"
 #include "missions/dart.h"
 #include "missions/drawing_game_manager.h"
+#include "missions/drone_player.h"
 #include "missions/gun_script.h"
+#include "missions/heli_manager.h"
 #include "missions/mission_selector.h"
 #include "missions/small_ball.h"
+#include "missions/time_controller.h"
 #include "missions/toy_bullet.h"
 #include "missions/type_writing.h"
 
@@ -21,4 +24,7 @@ void registerMissionTypes(engine::TypeRegistry& types) {
     types.add<TypeWriting>("TypeWriting");
     types.add<DrawingGameManager>("DrawingGameManager");
     types.add<CutsceneCompletion>("CutsceneCompletion");
+    types.add<HeliManager>("HeliManager");
+    types.add<DronePlayer>("DronePlayer");
+    types.add<TimeController>("TimeController");
 }

@@ -3,6 +3,7 @@
 #include "audio/audio_types.h"
 #include "core/core_types.h"
 #include "engine/world.h"
+#include "flight/flight.h"
 #include "frontend/frontend_types.h"
 #include "missions/mission_types.h"
 #include "monetisation/monetisation_types.h"
@@ -12,6 +13,7 @@ namespace runner {
 
 void installGameTypes(engine::World& world) {
     registerSampleTypes(world.types());
+    engine::registerFlightTypes(world.types());
     registerMonetisationTypes(world.types());
     registerAudioTypes(world.types());
     registerFrontendTypes(world.types());

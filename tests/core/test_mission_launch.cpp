@@ -12,6 +12,7 @@
 #include "core/constants.h"
 #include "core/game_controll.h"
 #include "core/interact.h"
+#include "engine/build_list.h"
 #include "engine/device.h"
 #include "engine/entity.h"
 #include "engine/world.h"
@@ -31,6 +32,11 @@ class MissionLaunchTest : public HouseTest {
 protected:
     void SetUp() override {
         HouseTest::SetUp();
+        // The helicopter's launch is seen by the log line of its scene missing
+        // from the build list, and the house stays.
+        engine::BuildList list = world().buildList();
+        list.remove("Heli");
+        world().setBuildList(std::move(list));
         start();
         // The gun and its buttons, made here so the test sees them switch.
         using Part = engine::Ref<engine::Entity> GameControll::*;
@@ -59,7 +65,7 @@ struct LaunchRow {
 class LaunchTableTest : public MissionLaunchTest, public ::testing::WithParamInterface<LaunchRow> {
 protected:
     // The mark each start leaves: its analytics event, or (the helicopter) the
-    // load of its scene, which is not in this build list.
+    // load of its scene, taken out of this build list.
     std::size_t mark(const LaunchRow& row) {
         const std::string mission = row.mission;
         return mission == "helicopter" ? h().log().count("Scene 'Heli'") : events(mission);

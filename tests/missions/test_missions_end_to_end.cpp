@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "../core/house_fixture.h"
+#include "heli_flight.h"
 #include "core/constants.h"
 #include "core/door.h"
 #include "engine/build_list.h"
@@ -68,6 +69,10 @@ const Spot kInTheColourBookZone{{10.6f, 0, 3.3f}, {11.3f, 0.7f, 2.7f}};
 
 enum class Reach { List, Pointing, Zone };
 
+std::string activeSceneName(const engine::World& world) {
+    return world.activeScene() ? world.activeScene()->name() : std::string();
+}
+
 // A mission press through the scene: how the player reaches the button, and
 // what the press should do.
 struct PressRow {
@@ -112,7 +117,7 @@ protected:
     void click(const std::string& path) { inputNextFrame("\"click\": \"" + path + "\""); }
 
     // The trace a mission's start leaves: its analytics event, or the load of
-    // its scene (not in this build list, so the house stays).
+    // its scene (taken out of the build list, so the house stays).
     std::size_t mark(const PressRow& row) {
         const std::string trace = row.mark;
         return trace == "Heli" ? h().log().count("Scene 'Heli'") : events(trace);
@@ -122,6 +127,14 @@ protected:
         if (row.reach != Reach::List) lookAt(row.spot);
         ASSERT_TRUE(shown(kPanel + row.button)) << "the button is not offered";
         click(kPanel + row.button);
+    }
+
+    // Takes a scene out of the build list. The helicopter's launch is seen by
+    // the log line of its scene missing from the list, and the house stays.
+    void withoutScene(std::string_view scene) {
+        engine::BuildList list = world().buildList();
+        list.remove(scene);
+        world().setBuildList(std::move(list));
     }
 
     engine::Entity* rootNamed(const std::string& name) {
@@ -382,6 +395,7 @@ class MissionPress : public MissionsEndToEnd, public ::testing::WithParamInterfa
 
 TEST_P(MissionPress, TheStoredStepDecidesWhetherTheMissionWaitsForAnAd) {
     const PressRow& row = GetParam();
+    withoutScene("Heli");
     startAt(row.step);
     stepSeconds(kAdsReady);
     expectMissionStart([&] { press(row); }, [&] { return mark(row); }, row.starts, row.plainInterstitial);
@@ -416,6 +430,7 @@ TEST_P(MissionPressWithoutAds, AMissionBehindAnAdNeverStartsAndAPlainOneStillDoe
     if (outage == Outage::NoReadyInterstitial)
         mediation().script().setLoad(engine::services::AdFormat::Interstitial,
                                      engine::services::LoadOutcome::fail(engine::services::ad_error::kNoFill, {}));
+    withoutScene("Heli");
     startAt(5);
     stepSeconds(kAdsReady);
     if (outage == Outage::NetworkDown) world().device().setReachability(engine::Reachability::NotReachable);
@@ -509,6 +524,7 @@ TEST_F(HouseMissionList, TheListTakesTapsWhileAPopupShowsAboveIt) {
 }
 
 TEST_F(HouseMissionList, TheHelicopterFromTheListCountsItsStepAtOnceAndOnlyOnce) {
+    withoutScene("Heli");
     startAt(1);
     click(kList + "Helicopter");
     EXPECT_EQ(step(), 2) << "at once, before the helicopter's scene loads";
@@ -537,10 +553,6 @@ TEST_F(HouseMissionList, TheLastStepHidesTheHandAndFreesEveryButton) {
 
 // ---- the colouring book's own scene -------------------------------------------------------------
 
-std::string activeSceneName(const engine::World& world) {
-    return world.activeScene() ? world.activeScene()->name() : std::string();
-}
-
 TEST_F(MissionsEndToEnd, TheColouringBookOpensTheAlbumWhoseHomeButtonLeadsBackToTheHouse) {
     startAt(5);
     stepSeconds(kAdsReady);
@@ -565,6 +577,66 @@ TEST_F(MissionsEndToEnd, TheColouringBookOpensTheAlbumWhoseHomeButtonLeadsBackTo
     EXPECT_EQ(step(), 5) << "the quest progress is kept";
 }
 
+// ---- the helicopter's own scene -----------------------------------------------------------------
+
+// The helicopter launched from the house as a player does, flown through its
+// balls by input to the success, and home again.
+struct HeliRow {
+    const char* name;
+    int step;
+    Reach reach;
+    std::string button;   // below Canvas/GameControllPanel/
+    bool behindAnAd;      // an interstitial closes before the scene loads
+    bool objectiveShown;  // the tutorial's launch skips the objective
+    int stepAfter;        // the stored tutorial step once home
+};
+void PrintTo(const HeliRow& row, std::ostream* out) { *out << row.name; }
+
+class HeliFromTheHouse : public MissionsEndToEnd, public ::testing::WithParamInterface<HeliRow> {};
+
+TEST_P(HeliFromTheHouse, TwentyFiveBallsWinAndHomeBringsBackTheQuestProgressAndTheCoins) {
+    const HeliRow& row = GetParam();
+    GameControll::questCount = 2;  // two quests done earlier in this run of the app
+    Constants::SetPref(world().settings(), Constants::Cash, 150);
+    startAt(row.step);
+    const int quests = GameControll::questCount;
+    stepSeconds(kAdsReady);
+    if (row.reach == Reach::Pointing) lookAt(kAtTheToyHelicopter);
+    ASSERT_TRUE(shown(kPanel + row.button));
+    const std::size_t shows = interstitialShows();
+    click(kPanel + row.button);
+    EXPECT_EQ(interstitialShows() - shows, row.behindAnAd ? 1u : 0u);
+    if (row.behindAnAd) {
+        stepFrames(2);
+        EXPECT_EQ(activeSceneName(world()), "School Env") << "not before the ad closes";
+        stepSeconds(kAdClosed);
+    }
+    ASSERT_TRUE(stepUntil([&] { return activeSceneName(world()) == "Heli"; }, 1)) << "the helicopter's scene loads";
+    stepFrames(1);
+    EXPECT_EQ(shown("Canvas/ObjectivePanel"), row.objectiveShown);
+    if (row.objectiveShown) click("Canvas/ObjectivePanel/Ok");
+
+    playScript(heli_test::flyAlongTheLine(world()));
+    ASSERT_TRUE(stepUntil([&] { return shown("Canvas/SuccessPanel"); }, 20)) << "the drone did not collect 25 balls";
+    EXPECT_EQ(h().component<engine::Text>("Canvas/Hud/BallCounter").text(), "BALLS COLLECTED: 25");
+    EXPECT_EQ(world().timeScale(), 0);
+
+    click("Canvas/SuccessPanel/Home");
+    ASSERT_TRUE(stepUntil([&] { return activeSceneName(world()) == "School Env"; }, 1)) << "home leads back";
+    stepFrames(2);
+    EXPECT_EQ(GameControll::questCount, quests) << "the quest progress is restored";
+    EXPECT_EQ(cash(), 150) << "the coins are kept";
+    EXPECT_EQ(step(), row.stepAfter);
+    EXPECT_EQ(world().timeScale(), 1);
+    EXPECT_FALSE(GameControll::isHeliFromTutorial) << "the house clears the tutorial's mark";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Launches, HeliFromTheHouse,
+    ::testing::Values(HeliRow{"FromTheListAt1", 1, Reach::List, "MissionList/Helicopter", false, false, 2},
+                      HeliRow{"AtTheToyHelicopterAt2", 2, Reach::Pointing, "HeliEnterButton", true, true, 2}),
+    [](const ::testing::TestParamInfo<HeliRow>& row) { return std::string(row.param.name); });
+
 // ---- leaving for a scene this build lacks --------------------------------------------------------
 
 // A scene the build list lacks (each case takes its scene out of the list):
@@ -572,11 +644,6 @@ TEST_F(MissionsEndToEnd, TheColouringBookOpensTheAlbumWhoseHomeButtonLeadsBackTo
 // not hidden for good behind the loading overlay that takes every touch.
 class LeavingForAMissingScene : public MissionsEndToEnd {
 public:
-    void withoutScene(std::string_view scene) {
-        engine::BuildList list = world().buildList();
-        list.remove(scene);
-        world().setBuildList(std::move(list));
-    }
     void homeFromThePausePanel() {
         click(kPanel + "PauseButton");
         click("Canvas/PausePanel/Home");
