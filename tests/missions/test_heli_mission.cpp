@@ -33,6 +33,11 @@ class HeliMission : public house_test::HouseTest {
 protected:
     // The scene alone, as the runner starts it: no ad manager.
     void startHeli() { start("Heli"); }
+    // "Heli" loaded on its own, without the first scene's managers.
+    void startHeliWithoutAdManager() {
+        ASSERT_TRUE(world().loadSceneNow("Heli"));
+        h().step();
+    }
     // The house first, whose ad manager stays for the helicopter scene, with its ads ready.
     void startHeliWithAds() {
         start("School Env");
@@ -232,7 +237,7 @@ TEST_P(HeliRespawnOutage, NothingHappensAndTheFailPanelStays) {
         h().services().standIns.mediation->script().setLoad(
             engine::services::AdFormat::Interstitial, engine::services::LoadOutcome::fail(engine::services::ad_error::kNoFill, {}));
     if (outage == RespawnOutage::NoAdManager)
-        startHeli();
+        startHeliWithoutAdManager();
     else
         startHeliWithAds();
     runOutOfTime();
