@@ -10,7 +10,7 @@
 #include "frontend/main_menu_handler.h"
 #include "monetisation/ads_manager.h"
 #include "monetisation/reward_user_delegate.h"
-#include "monetisation/rewarded_ad_test.h"
+#include "monetisation/ads_allowed.h"
 #include "presentation/clip_player.h"
 #include "presentation/text.h"
 
@@ -193,7 +193,7 @@ void CarSelections::Buy() {
 }
 
 void CarSelections::OnPress_UnlockShovel() {
-    if (!rewardedAdsAllowed(mediation, world())) return;
+    if (!RewardedAdsAllowed(mediation.get(), world())) return;
     // The ad manager runs the callback on every reward event of the video it
     // keeps, also a repeated one, so each request pays once. A request the
     // network refuses (a second press while the video is on screen) leaves the

@@ -9,7 +9,7 @@
 #include "engine/world.h"
 #include "monetisation/ads_manager.h"
 #include "monetisation/reward_user_delegate.h"
-#include "monetisation/rewarded_ad_test.h"
+#include "monetisation/ads_allowed.h"
 #include "presentation/timeline_player.h"
 
 namespace {
@@ -68,7 +68,7 @@ void CutsceneCompletion::Cutscene1Complete() {
 void CutsceneCompletion::On_SkipCutscene() {
     // The reward holds this component weakly: a reward that arrives after the
     // scene is gone is dropped.
-    if (rewardedAdsAllowed(mediation, world()))
+    if (RewardedAdsAllowed(mediation.get(), world()))
         mediation->ShowRewardedVideo(RewardUserDelegate::bind(*this, &CutsceneCompletion::CutsceneComplete));
 }
 

@@ -20,7 +20,6 @@
 #include "presentation/internal/sounds_at_points.h"
 #include "presentation/internal/step_roster.h"
 #include "presentation/light.h"
-#include "presentation/object_switch.h"
 #include "presentation/offscreen_marker.h"
 #include "presentation/particle_system.h"
 #include "presentation/pointer_events.h"
@@ -238,7 +237,6 @@ void registerPresentationTypes(TypeRegistry& types) {
     addType<Camera>(types, "Camera");
     addType<OffscreenMarker>(types, "OffscreenMarker");
     addType<PoseMover>(types, "PoseMover");
-    addType<ObjectSwitch>(types, "ObjectSwitch");
 }
 
 PresentationSystem& installPresentation(World& world, PresentationOptions options) {

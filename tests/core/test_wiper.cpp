@@ -40,8 +40,7 @@ json footprint(const std::string& name, const Vec3& at, bool withSprite = true) 
 json scene(const json& wiperFields = json::object(), bool nearHasSprite = true) {
     json wiper = {{"type", "Wiper"}, {"wiper", "Wiper"}, {"player", "Player"}, {"particle", "Dust"}};
     wiper.update(wiperFields);
-    const json hands = entity("Hands", {0, 0, 0},
-                              {{{"type", "ObjectSwitch"}}},
+    const json hands = entity("Hands", {0, 0, 0}, json::array(),
                               {{"children", json::array({entity("Wiper", {0, 0.05f, 0.6f},
                                                                 {{{"type", "BoxCollider"}, {"size", json::array({0.1, 0.1, 0.1})}, {"isTrigger", true}},
                                                                  {{"type", "RigidBody"}, {"isKinematic", true}, {"useGravity", false}},

@@ -337,12 +337,12 @@ TEST_F(Ui, TextChangesAreReportedOnceEach) {
 
 // A switched-off world object comes in through a bound call, before it ever ran a step.
 TEST_F(Ui, BoundCallsSwitchAWorldObjectOnAndOff) {
-    h.load(R"({"entities": [{"name": "Mop", "active": false, "components": [{"type": "ObjectSwitch"}]},
+    h.load(R"({"entities": [{"name": "Mop", "active": false},
       {"name": "Canvas", "components": [{"type": "Canvas"}, {"type": "UiRect"}], "children": [
         {"name": "Take", "components": [{"type": "UiRect", "sizeDelta": [200, 80], "anchoredPosition": [-300, 0]}, {"type": "Image"},
-           {"type": "Button", "onClick": [{"target": "Mop", "component": "ObjectSwitch", "method": "Show"}]}]},
+           {"type": "Button", "onClick": [{"target": "Mop", "activate": true}]}]},
         {"name": "Drop", "components": [{"type": "UiRect", "sizeDelta": [200, 80], "anchoredPosition": [300, 0]}, {"type": "Image"},
-           {"type": "Button", "onClick": [{"target": "Mop", "component": "ObjectSwitch", "method": "SetShown", "arg": false}]}]}]}]})");
+           {"type": "Button", "onClick": [{"target": "Mop", "activate": false}]}]}]}]})");
     engine::Entity& mop = h.entity("Mop");
     h.world().click("Canvas/Take");
     EXPECT_TRUE(mop.activeSelf());
