@@ -1,10 +1,11 @@
 // Each benchmark measures our layer and a plain baseline in the same run and
-// reports both, with their ratio, as counters.
+// reports both, with their ratio, as counters. Both sides are timed in the
+// CPU time of the benchmark's thread.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -45,11 +46,19 @@ struct Plain : PlainBase {
     void frame() override { benchmark::ClobberMemory(); }
 };
 
+// The CPU time of this thread, in seconds: on a machine shared with other
+// work it leaves out the time the thread waits for a core.
+double threadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 template <class F>
 double secondsPerRun(F&& run, int repeats) {
-    const auto start = std::chrono::steady_clock::now();
+    const double start = threadSeconds();
     for (int i = 0; i < repeats; ++i) run();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / repeats;
+    return (threadSeconds() - start) / repeats;
 }
 
 nlohmann::json entitiesOf(int entities, const char* type, int first = 0) {

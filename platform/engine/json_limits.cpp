@@ -29,9 +29,75 @@ std::size_t jsonDepth(std::string_view text, std::size_t limit) {
     return deepest;
 }
 
+std::string tooDeepProblem() { return "nests deeper than " + std::to_string(kMaxJsonDepth) + " levels of arrays and objects"; }
+
 std::optional<std::string> nestingProblem(std::string_view text) {
     if (jsonDepth(text) <= kMaxJsonDepth) return std::nullopt;
-    return "nests deeper than " + std::to_string(kMaxJsonDepth) + " levels of arrays and objects";
+    return tooDeepProblem();
+}
+
+namespace {
+
+// Builds the document through the library's own builder, so that the result
+// and the errors are those of nlohmann::json::parse, and stops the parse at
+// the first array or object below kMaxJsonDepth levels.
+class DepthLimitedBuilder {
+public:
+    using json = nlohmann::json;
+
+    DepthLimitedBuilder(ParsedJson& out, std::string_view key) : out_(out), key_(key), dom_(out.value, true) {}
+
+    bool null() { return dom_.null(); }
+    bool boolean(bool value) { return dom_.boolean(value); }
+    bool number_integer(json::number_integer_t value) { return dom_.number_integer(value); }
+    bool number_unsigned(json::number_unsigned_t value) { return dom_.number_unsigned(value); }
+    bool number_float(json::number_float_t value, const json::string_t& text) { return dom_.number_float(value, text); }
+    bool string(json::string_t& value) { return dom_.string(value); }
+    bool binary(json::binary_t& value) { return dom_.binary(value); }
+    bool start_object(std::size_t size) { return enter() && dom_.start_object(size); }
+    bool key(json::string_t& name) {
+        if (!key_.empty() && name == key_) out_.hasKey = true;
+        return dom_.key(name);
+    }
+    bool end_object() {
+        --depth_;
+        return dom_.end_object();
+    }
+    bool start_array(std::size_t size) { return enter() && dom_.start_array(size); }
+    bool end_array() {
+        --depth_;
+        return dom_.end_array();
+    }
+    template <class Exception>
+    bool parse_error(std::size_t position, const std::string& token, const Exception& error) {
+        return dom_.parse_error(position, token, error);  // throws, as the library's parse does
+    }
+
+    bool tooDeep() const { return tooDeep_; }
+
+private:
+    bool enter() {
+        out_.depth = std::max(out_.depth, ++depth_);
+        if (depth_ <= kMaxJsonDepth) return true;
+        tooDeep_ = true;
+        return false;
+    }
+
+    ParsedJson& out_;
+    std::string_view key_;
+    nlohmann::detail::json_sax_dom_parser<json> dom_;
+    std::size_t depth_ = 0;
+    bool tooDeep_ = false;
+};
+
+}  // namespace
+
+std::optional<ParsedJson> parseWithinDepth(std::string_view text, std::string_view key) {
+    ParsedJson parsed;
+    DepthLimitedBuilder builder(parsed, key);
+    nlohmann::json::sax_parse(text, &builder);
+    if (builder.tooDeep()) return std::nullopt;
+    return parsed;
 }
 
 namespace {

@@ -23,8 +23,24 @@ inline constexpr std::size_t kMaxQuotedLength = 40;
 // (brackets inside strings do not count) and no further than `limit` + 1.
 std::size_t jsonDepth(std::string_view text, std::size_t limit = kMaxJsonDepth);
 
-// "nests deeper than 256 levels of arrays and objects" when `text` does, else none.
+// "nests deeper than 256 levels of arrays and objects".
+std::string tooDeepProblem();
+// tooDeepProblem() when `text` nests deeper than kMaxJsonDepth, else none.
 std::optional<std::string> nestingProblem(std::string_view text);
+
+// What parseWithinDepth read: the document, how deep its arrays and objects
+// nest (as jsonDepth counts), and whether an object of it has the key asked for.
+struct ParsedJson {
+    nlohmann::json value;
+    std::size_t depth = 0;
+    bool hasKey = false;
+};
+
+// `text` parsed as nlohmann::json::parse parses it (which throws its parse
+// errors), with the check of nestingProblem in the same pass: none when the
+// text nests too deep. For large files, where a pass of its own adds a
+// twelfth to the parse. `key` is the key to look out for (empty: none).
+std::optional<ParsedJson> parseWithinDepth(std::string_view text, std::string_view key = {});
 
 // A value for a message: as JSON cut to kMaxQuotedLength characters; an array
 // or object nested deeper than a few levels or holding many items by its kind

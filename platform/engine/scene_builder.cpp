@@ -9,7 +9,6 @@
 #include "engine/entity.h"
 #include "engine/field_codec.h"
 #include "engine/internal/scene_pieces.h"
-#include "engine/json_limits.h"
 #include "engine/world.h"
 
 namespace engine {
@@ -55,25 +54,28 @@ public:
         made->file = std::move(file);
         writable_ = made.get();
         source_ = std::move(made);
+        ctx_ = context();
     }
     // A copy: builds the tree described from `first` on again.
     Impl(World& world, std::shared_ptr<const SceneSource> source, std::size_t first)
-        : world_(world), source_(std::move(source)), first_(first) {}
+        : world_(world), source_(std::move(source)), first_(first) {
+        ctx_ = context();
+    }
 
     std::shared_ptr<Entity> runCopy(const Entity& original) {
         const json& node = *source_->nodes.at(first_);
-        const std::string copied = "copy of '" + original.path() + "'";
-        auto root = buildEntity(node, nullptr, Place{copied, Place::kAlone}, fileOf(node, file()), 1);
+        auto root = buildEntity(node, nullptr, Place{nullptr, &original, 0}, rootFile(), 1);
         for (auto& work : deferred_) work();
         return root;
     }
 
     std::unique_ptr<Scene> run(const std::string& text, const std::string& sceneName, int buildIndex,
                                const std::filesystem::path& sceneFolder) {
-        writable_->doc = parse(text);
-        ScenePieces::expand(writable_->doc, file(), sceneFolder, world_.buildList(), world_.types(), writable_->origins);
+        SceneTextShape shape;
+        writable_->doc = parseSceneText(text, file(), shape);
+        ScenePieces::expand(writable_->doc, shape, file(), sceneFolder, world_.buildList(), world_.types(), writable_->origins);
         const json& doc = writable_->doc;
-        DataLocation where{file(), {}, {}, {}};
+        DataLocation where{rootFile(), {}, {}, {}};
         if (!doc.is_object()) where.fail("the file must hold an object with \"entities\"");
         for (const auto& [key, value] : doc.items())
             if (key != "entities" && key != "name") where.withField(key).fail("unknown key");
@@ -82,51 +84,45 @@ public:
         const json& list = doc["entities"];
         if (!list.is_array()) where.withField("entities").fail("expected an array, got " + jsonTypeName(list));
         scene->reserveRoots(list.size());
-        for (std::size_t i = 0; i < list.size(); ++i) scene->addRoot(buildEntity(list[i], nullptr, Place{"entities", i}, file(), 1));
+        for (std::size_t i = 0; i < list.size(); ++i) scene->addRoot(buildEntity(list[i], nullptr, Place{nullptr, nullptr, i}, rootFile(), 1));
         for (auto& work : deferred_) work();
         return scene;
     }
 
 private:
-    // Where a description stands in its list, spelled out only for an error
-    // (most loads never need it).
+    // Where a description stands, spelled out only for an error (most loads
+    // never need it): a root in the file's list, a child in its parent's
+    // list, or the root of a copy.
     struct Place {
-        static constexpr std::size_t kAlone = SIZE_MAX;
-        std::string_view list;
+        const Entity* parent;
+        const Entity* copyOf;
         std::size_t index;
         std::string describe() const {
-            return index == kAlone ? std::string(list) : std::string(list) + "[" + std::to_string(index) + "]";
+            if (copyOf) return "copy of '" + copyOf->path() + "'";
+            const std::string list = parent ? parent->path() + "/children" : "entities";
+            return list + "[" + std::to_string(index) + "]";
         }
     };
 
-    json parse(const std::string& text) const {
-        if (const auto problem = nestingProblem(text)) DataLocation{file(), {}, {}, {}}.fail(*problem);
-        try {
-            return json::parse(text);
-        } catch (const json::exception& e) {
-            DataLocation{file(), {}, {}, {}}.fail("malformed JSON: " + jsonErrorText(e));
-        }
-    }
-
-    // `file` names the file the parent's description was written in; `depth`
-    // is the entity's level (a root is level 1).
-    std::shared_ptr<Entity> buildEntity(const json& data, Entity* parent, const Place& place, const std::string& file,
+    // `parentFile` names the file the parent's description was written in;
+    // `depth` is the entity's level (a root is level 1).
+    std::shared_ptr<Entity> buildEntity(const json& data, Entity* parent, const Place& place, const std::string& parentFile,
                                         std::size_t depth) {
-        // One context for the whole description: the fields below only move its field and component.
-        LoadContext ctx = context(DataLocation{fileOf(data, file), {}, {}, {}});
-        const DataLocation& where = ctx.location;
-        if (depth > kMaxEntityDepth) DataLocation{where.file, place.describe(), {}, {}}.fail(entityDepthProblem());
-        if (!data.is_object()) DataLocation{where.file, place.describe(), {}, {}}.fail("expected an object, got " + jsonTypeName(data));
+        const DataOrigins::OfEntity* origin = source_->origins.of(data);
+        const std::string& entityFile = origin && origin->file ? *origin->file : parentFile;
+        if (depth > kMaxEntityDepth) DataLocation{entityFile, place.describe(), {}, {}}.fail(entityDepthProblem());
+        if (!data.is_object()) DataLocation{entityFile, place.describe(), {}, {}}.fail("expected an object, got " + jsonTypeName(data));
         const auto named = data.find("name");
         if (named == data.end() || !named->is_string())
-            DataLocation{where.file, place.describe(), {}, "name"}.fail("every entity needs a text name");
-        const std::string& name = named->get_ref<const std::string&>();
-        const std::string entityFile = where.file;
+            DataLocation{entityFile, place.describe(), {}, "name"}.fail("every entity needs a text name");
 
-        auto entity = std::make_shared<Entity>(world_, name);
+        auto entity = std::make_shared<Entity>(world_, named->get_ref<const std::string&>());
         entity->parent_ = parent;
-        ctx.location.entity = entity->path();  // names are not unique; the path tells which entity
-        record(*entity, data, where);
+        // The one context of the build points at this entity; names are not
+        // unique, so its path tells which entity.
+        pointAt(*entity, entityFile);
+        record(*entity, data, ctx_.location);
+        const bool setHere = origin && !origin->set.empty();
         const json* components = nullptr;
         const json* children = nullptr;
         for (auto it = data.begin(); it != data.end(); ++it) {
@@ -135,24 +131,40 @@ private:
             if (key == "components") components = &it.value();
             else if (key == "children") children = &it.value();
             else {
-                ctx.location.field = key;
-                if (!source_->origins.empty()) ctx.location.file = fileOf(it.value(), entityFile);
-                readEntityKey(*entity, key, it.value(), ctx);
+                ctx_.location.field = key;
+                if (setHere) setFile(origin->fileOf({}, key, entityFile));
+                readEntityKey(*entity, key, it.value(), ctx_);
             }
         }
-        ctx.location.file = entityFile;
-        ctx.location.field.clear();
-        if (components) readComponents(*entity, *components, ctx);
-        ctx.location.file = entityFile;
-        ctx.location.component.clear();
+        setFile(entityFile);
+        ctx_.location.field.clear();
+        if (components) readComponents(*entity, *components, setHere ? origin : nullptr, entityFile);
         if (children) {
-            if (!children->is_array()) where.withField("children").fail("expected an array, got " + jsonTypeName(*children));
+            if (!children->is_array()) {
+                pointAt(*entity, entityFile);
+                ctx_.location.withField("children").fail("expected an array, got " + jsonTypeName(*children));
+            }
             entity->children_.reserve(children->size());
-            const std::string list = ctx.location.entity + "/children";
             for (std::size_t i = 0; i < children->size(); ++i)
-                entity->children_.push_back(buildEntity((*children)[i], entity.get(), Place{list, i}, entityFile, depth + 1));
+                entity->children_.push_back(buildEntity((*children)[i], entity.get(), Place{entity.get(), nullptr, i}, entityFile, depth + 1));
         }
         return entity;
+    }
+
+    // Points the context at `entity`, written in `file`, with no component or field.
+    void pointAt(const Entity& entity, const std::string& file) {
+        setFile(file);
+        ctx_.location.built = &entity;
+        ctx_.location.component.clear();
+        ctx_.location.field.clear();
+    }
+
+    // The context's file; a name is copied only when the file changes, which
+    // only pieces and variants make it do.
+    void setFile(const std::string& file) {
+        if (&file == contextFile_) return;
+        ctx_.location.file = file;
+        contextFile_ = &file;
     }
 
     void readEntityKey(Entity& entity, const std::string& key, const json& value, const LoadContext& ctx) {
@@ -199,16 +211,15 @@ private:
         entity.layer_ = value.get<int>();
     }
 
-    // `ctx` points at the entity; it is left pointing at its last component.
-    void readComponents(Entity& entity, const json& list, LoadContext& ctx) {
-        DataLocation& where = ctx.location;
+    // `origin` tells which values a variant set, when it set any on this entity.
+    void readComponents(Entity& entity, const json& list, const DataOrigins::OfEntity* origin, const std::string& entityFile) {
+        DataLocation& where = ctx_.location;
         if (!list.is_array()) where.withField("components").fail("expected an array, got " + jsonTypeName(list));
         entity.components_.reserve(list.size());
-        const std::string entityFile = where.file;
         for (std::size_t i = 0; i < list.size(); ++i) {
             const json& data = list[i];
+            setFile(entityFile);
             where.field.clear();
-            where.file = entityFile;
             const auto place = [&] {
                 where.component = "components[" + std::to_string(i) + "]";
                 return where;
@@ -220,37 +231,35 @@ private:
             const ComponentType* type = world_.types().find(typeName);
             if (!type) place().withField("type").fail("unknown component type '" + typeName + "'");
             where.component = typeName;
-            readComponent(entity, *type, data, ctx);
+            readComponent(entity, *type, data, origin, entityFile);
         }
     }
 
-    void readComponent(Entity& entity, const ComponentType& type, const json& data, LoadContext& ctx) {
+    void readComponent(Entity& entity, const ComponentType& type, const json& data, const DataOrigins::OfEntity* origin,
+                       const std::string& entityFile) {
         std::shared_ptr<Component> component = type.create();
         component->entity_ = &entity;
         component->type_ = &type;
         component->steps_ = type.steps;
-        const bool fromPieces = !source_->origins.empty();
-        const std::string entityFile = fromPieces ? ctx.location.file : std::string();
         for (const auto& [key, value] : data.items()) {
             if (key == "type") continue;
-            ctx.location.field = key;
-            if (fromPieces) ctx.location.file = fileOf(value, entityFile);
+            ctx_.location.field = key;
+            if (origin) setFile(origin->fileOf(type.name, key, entityFile));
             if (key == "enabled") {
-                FieldCodec<bool>::read(value, component->enabled_, ctx);
+                FieldCodec<bool>::read(value, component->enabled_, ctx_);
                 continue;
             }
             const FieldInfo* field = type.field(key);
-            if (!field) ctx.fail("unknown field of " + type.name);
-            field->read(*component, value, ctx);
+            if (!field) ctx_.fail("unknown field of " + type.name);
+            field->read(*component, value, ctx_);
         }
-        ctx.location.field.clear();
-        if (type.check) type.check(*component, ctx);
+        ctx_.location.field.clear();
+        if (type.check) type.check(*component, ctx_);
         entity.components_.push_back(std::move(component));
     }
 
-    LoadContext context(const DataLocation& where) {
+    LoadContext context() {
         LoadContext ctx;
-        ctx.location = where;
         ctx.world = &world_;
         ctx.deferred = &deferred_;
         ctx.entities = this;
@@ -293,12 +302,11 @@ private:
 
     const std::string& file() const { return source_->file; }
 
-    // The file a description or value was written in: its own when a piece or
-    // variant brought it, else `otherwise`.
-    const std::string& fileOf(const json& node, const std::string& otherwise) const {
-        if (source_->origins.empty()) return otherwise;
-        const auto it = source_->origins.find(&node);
-        return it == source_->origins.end() ? otherwise : it->second;
+    // The file the root descriptions were written in: the loaded one, or the
+    // scene a variant is based on.
+    const std::string& rootFile() const {
+        const std::string* base = source_->origins.base();
+        return base ? *base : file();
     }
 
     World& world_;
@@ -307,6 +315,9 @@ private:
     std::size_t first_ = 0;            // the description of the first entity built
     std::vector<Entity*> built_;       // by description, from `first_` on
     std::vector<std::function<void()>> deferred_;
+    // Where the build is; readers get it while they read and copy it for later work.
+    LoadContext ctx_;
+    const std::string* contextFile_ = nullptr;  // the name `ctx_` holds a copy of
 };
 
 std::unique_ptr<Scene> SceneBuilder::build(World& world, const std::string& text, const std::string& sceneName,

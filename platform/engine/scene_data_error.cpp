@@ -1,5 +1,6 @@
 #include "scene_data_error.h"
 
+#include "engine/entity.h"
 #include "engine/json_limits.h"
 
 namespace engine {
@@ -8,6 +9,7 @@ std::string DataLocation::describe() const {
     std::string text = file.empty() ? std::string("scene data") : file;
     // Names come from the file: cut, so that a long one cannot flood the message.
     if (!entity.empty()) text += ": entity '" + quotePath(entity) + "'";
+    else if (built) text += ": entity '" + quotePath(built->path()) + "'";
     if (!component.empty()) text += ", component '" + quoteText(component) + "'";
     if (!field.empty()) text += ", field '" + quoteText(field) + "'";
     return text;

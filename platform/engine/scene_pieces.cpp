@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -18,11 +19,6 @@ using nlohmann::json;
 
 namespace {
 
-// Marks, while pieces are spliced and bases read, the roots taken from a
-// piece or base with its file; no scene key can start with this character, and the last pass
-// moves the marks into the origins.
-const std::string kFromPiece = "\x01piece";
-
 constexpr std::array<std::string_view, 6> kEntityKeysAChangeSets{"tag", "layer", "active", "position", "rotation", "scale"};
 
 class Expander {
@@ -30,19 +26,29 @@ public:
     Expander(const std::filesystem::path& folder, const BuildList& layers, const TypeRegistry& types, DataOrigins& origins)
         : folder_(folder), layers_(layers), types_(types), origins_(origins) {}
 
-    void run(json& doc, const std::string& file) {
+    void run(json& doc, const SceneTextShape& shape, const std::string& file) {
         chain_.push_back(file);
-        expandScene(doc, file);
+        expandScene(doc, shape, file);
         if (!doc.is_object()) return;  // the builder reports it
-        if (auto list = doc.find("entities"); list != doc.end() && list->is_array() && (marked_ || layers_.passesAnyLayer()))
+        if (auto list = doc.find("entities"); list != doc.end() && list->is_array() && layers_.passesAnyLayer())
             finish(*list, nullptr);
     }
 
 private:
-    void expandScene(json& doc, const std::string& file) {
+    void expandScene(json& doc, const SceneTextShape& shape, const std::string& file) {
         if (!doc.is_object()) return;
         if (doc.contains("variantOf")) return expandVariant(doc, file);
+        if (!needsWalk(shape, 1)) return;
         if (auto list = doc.find("entities"); list != doc.end() && list->is_array()) expandList(*list, file, "entities", 1);
+    }
+
+    // Whether the entity lists of a file whose roots stand at level `level`
+    // may hold a piece to splice or entities beyond kMaxEntityDepth: an
+    // entity of level L lies 2 (L - level) + 3 levels deep in the file's JSON,
+    // its list of children one deeper.
+    static bool needsWalk(const SceneTextShape& shape, std::size_t level) {
+        if (shape.includes || level > kMaxEntityDepth) return true;
+        return shape.depth >= 2 * (kMaxEntityDepth - level) + 4;
     }
 
     // ------------------------------------------------------------ pieces
@@ -51,17 +57,22 @@ private:
     void expandList(json& list, const std::string& file, const std::string& owner, std::size_t depth) {
         if (depth > kMaxEntityDepth && !list.empty()) DataLocation{file, owner, {}, {}}.fail(entityDepthProblem());
         const bool splices = std::any_of(list.begin(), list.end(), [](const json& item) { return isInclude(item); });
+        // Pieces come expanded: only the entities written in this list have children to expand.
+        std::vector<bool> fromPiece;
         if (splices) {
             json out = json::array();
             for (std::size_t i = 0; i < list.size(); ++i) {
                 json& item = list[i];
-                if (isInclude(item)) splicePiece(item, DataLocation{file, owner + "[" + std::to_string(i) + "]", {}, "include"}, depth, out);
+                const bool include = isInclude(item);
+                if (include) splicePiece(item, DataLocation{file, owner + "[" + std::to_string(i) + "]", {}, "include"}, depth, out);
                 else out.push_back(std::move(item));
+                fromPiece.resize(out.size(), include);
             }
             list = std::move(out);
         }
-        for (json& item : list) {
-            if (!item.is_object() || (splices && item.contains(kFromPiece))) continue;  // pieces came expanded
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            json& item = list[i];
+            if (!item.is_object() || (splices && fromPiece[i])) continue;
             auto children = item.find("children");
             if (children == item.end() || !children->is_array()) continue;
             auto name = item.find("name");
@@ -83,24 +94,23 @@ private:
         for (const auto& [key, value] : entry.items())
             if (key != "include") where.withField(key).fail("an include stands alone; write the entity in the piece");
         const std::string pieceFile = enter(entry["include"], where);
-        json piece = readFile(pieceFile, where);
+        SceneTextShape shape;
+        json piece = readFile(pieceFile, where, shape);
         const DataLocation inPiece{pieceFile, {}, {}, {}};
         for (const auto& [key, value] : piece.items())
             if (key != "entities") inPiece.withField(key).fail("a piece holds only \"entities\"");
         auto list = piece.find("entities");
         if (list == piece.end() || !list->is_array()) inPiece.withField("entities").fail("a piece needs an array of entities");
-        expandList(*list, pieceFile, "entities", depth);
+        if (needsWalk(shape, depth)) expandList(*list, pieceFile, "entities", depth);
         chain_.pop_back();
-        markRoots(*list, pieceFile);
-        for (json& root : *list) out.push_back(std::move(root));
-    }
-
-    // Marks the roots of a piece or base with its file, unless a piece of
-    // its own brought them.
-    void markRoots(json& list, const std::string& file) {
-        for (json& root : list)
-            if (root.is_object() && !root.contains(kFromPiece)) root[kFromPiece] = file;
-        marked_ = true;
+        for (json& root : *list) {
+            // A root that a piece of this piece brought keeps that piece's file.
+            if (root.is_object()) {
+                DataOrigins::OfEntity& origin = origins_.recordOf(root);
+                if (!origin.file) origin.file = &origins_.keep(pieceFile);
+            }
+            out.push_back(std::move(root));
+        }
     }
 
     // ------------------------------------------------------------ variants
@@ -110,10 +120,11 @@ private:
         for (const auto& [key, value] : doc.items())
             if (key != "variantOf" && key != "name" && key != "changes") where.withField(key).fail("unknown key of a variant");
         const std::string baseFile = enter(doc["variantOf"], where.withField("variantOf"));
-        json base = readFile(baseFile, where.withField("variantOf"));
-        expandScene(base, baseFile);
+        SceneTextShape shape;
+        json base = readFile(baseFile, where.withField("variantOf"), shape);
+        expandScene(base, shape, baseFile);
         chain_.pop_back();
-        if (auto roots = base.find("entities"); roots != base.end() && roots->is_array()) markRoots(*roots, baseFile);
+        if (!origins_.base()) origins_.setBase(baseFile);  // else the base of this base wrote the roots
         if (auto changes = doc.find("changes"); changes != doc.end()) {
             if (!changes->is_array()) where.withField("changes").fail("expected an array, got " + jsonTypeName(*changes));
             for (std::size_t i = 0; i < changes->size(); ++i)
@@ -134,12 +145,12 @@ private:
         auto set = change.find("set");
         if (set == change.end() || !set->is_object() || set->empty()) where.withField("set").fail("a change sets at least one key");
         auto component = change.find("component");
-        if (component == change.end()) return setKeys(entity, *set, where, nullptr);
+        if (component == change.end()) return setKeys(entity, entity, *set, where, nullptr);
         if (!component->is_string()) where.withField("component").fail("expected a component type, as text");
         where.component = component->get<std::string>();
         const ComponentType* type = types_.find(where.component);
         if (!type) where.withField("component").fail("unknown component type '" + where.component + "'");
-        setKeys(componentOf(entity, where.component, baseFile, where), *set, where, type);
+        setKeys(entity, componentOf(entity, where.component, baseFile, where), *set, where, type);
     }
 
     // The description of the entity whose names from a root are `path`.
@@ -155,7 +166,7 @@ private:
             found = nullptr;
             if (list && list->is_array())
                 for (json& item : *list) {
-                    if (!item.is_object() || item.value("name", json()) != name) continue;
+                    if (!hasName(item, name)) continue;
                     if (found) where.fail("more than one entity is at '" + walked + "' in " + baseFile);
                     found = &item;
                 }
@@ -164,6 +175,12 @@ private:
             start = end + 1;
         }
         return *found;
+    }
+
+    static bool hasName(const json& item, const std::string& name) {
+        if (!item.is_object()) return false;
+        const auto named = item.find("name");
+        return named != item.end() && named->is_string() && named->get_ref<const std::string&>() == name;
     }
 
     static json& componentOf(json& entity, const std::string& type, const std::string& baseFile, const DataLocation& where) {
@@ -179,18 +196,23 @@ private:
         return *found;
     }
 
-    // Sets the keys of an entity (no type) or of a component of `type`, and
-    // notes that their values come from the variant's file.
-    void setKeys(json& target, const json& set, const DataLocation& where, const ComponentType* type) {
+    // Sets the keys of an entity (no type) or of its component of `type`, and
+    // notes on the entity that their values come from the variant's file.
+    void setKeys(const json& entity, json& target, const json& set, const DataLocation& where, const ComponentType* type) {
+        std::vector<DataOrigins::SetValue>& noted = origins_.recordOf(entity).set;
+        const std::string& variantFile = origins_.keep(where.file);
         for (const auto& [key, value] : set.items()) {
             const DataLocation at = where.withField(key);
             if (type && key == "type") at.fail("a change cannot replace a component's type");
             if (type && key != "enabled" && !type->field(key)) at.fail("unknown field of " + type->name);
             if (!type && std::find(kEntityKeysAChangeSets.begin(), kEntityKeysAChangeSets.end(), key) == kEntityKeysAChangeSets.end())
                 at.fail("a change sets only the tag, layer, active flag or pose of an entity, or a component's fields");
-            json& slot = target[key];
-            slot = value;
-            origins_[&slot] = where.file;
+            target[key] = value;
+            const std::string& name = key;
+            const auto same = [&](const DataOrigins::SetValue& v) { return v.component == where.component && v.key == name; };
+            // A variant of a variant changes after its base did: the later file wins.
+            if (auto it = std::find_if(noted.begin(), noted.end(), same); it != noted.end()) it->file = &variantFile;
+            else noted.push_back({where.component, key, &variantFile});
         }
     }
 
@@ -219,42 +241,27 @@ private:
         return file;
     }
 
-    static json readFile(const std::string& file, const DataLocation& where) {
+    static json readFile(const std::string& file, const DataLocation& where, SceneTextShape& shape) {
         const WholeFile read = readWholeFile(file);
         if (read.problem == FileProblem::Folder) where.fail(file + " is a folder, not a scene file");
         if (read.problem != FileProblem::None) where.fail("cannot read " + file);
-        if (const auto problem = nestingProblem(read.text)) DataLocation{file, {}, {}, {}}.fail(*problem);
-        json doc;
-        try {
-            doc = json::parse(read.text);
-        } catch (const json::exception& e) {
-            DataLocation{file, {}, {}, {}}.fail("malformed JSON: " + jsonErrorText(e));
-        }
+        json doc = parseSceneText(read.text, file, shape);
         if (!doc.is_object()) DataLocation{file, {}, {}, {}}.fail("the file must hold an object");
         return doc;
     }
 
     // ------------------------------------------------------------ last pass
 
-    // Moves the piece marks into the origins and gives children without a
-    // layer their parent's layer where it passes on.
+    // Gives children without a layer their parent's layer where it passes on.
     void finish(json& list, const json* parentLayer) {
         for (json& item : list) {
             if (!item.is_object()) continue;
-            if (marked_) takeMark(item);
             const json* layer = nullptr;
             if (auto own = item.find("layer"); own != item.end()) layer = &*own;
             else if (parentLayer) layer = &(item["layer"] = *parentLayer);
             auto children = item.find("children");
             if (children != item.end() && children->is_array()) finish(*children, layer && passesOn(*layer) ? layer : nullptr);
         }
-    }
-
-    void takeMark(json& item) {
-        auto mark = item.find(kFromPiece);
-        if (mark == item.end()) return;
-        origins_[&item] = mark->get<std::string>();
-        item.erase(mark);
     }
 
     bool passesOn(const json& layer) const {
@@ -270,18 +277,53 @@ private:
     const TypeRegistry& types_;
     DataOrigins& origins_;
     std::vector<std::string> chain_;  // the files being expanded, outermost first
-    bool marked_ = false;  // some description carries a file mark
 };
 
 }  // namespace
+
+const std::string& DataOrigins::OfEntity::fileOf(std::string_view component, std::string_view key,
+                                                 const std::string& otherwise) const {
+    for (const SetValue& value : set)
+        if (value.component == component && value.key == key) return *value.file;
+    return otherwise;
+}
+
+const DataOrigins::OfEntity* DataOrigins::of(const json& description) const {
+    if (entities_.empty() || !description.is_object()) return nullptr;
+    const auto it = entities_.find(&description.get_ref<const json::object_t&>());
+    return it == entities_.end() ? nullptr : &it->second;
+}
+
+DataOrigins::OfEntity& DataOrigins::recordOf(const json& description) {
+    return entities_[&description.get_ref<const json::object_t&>()];
+}
+
+const std::string& DataOrigins::keep(const std::string& file) {
+    // A scene draws on a few files, each perhaps many times.
+    for (const std::string& kept : files_)
+        if (kept == file) return kept;
+    return files_.emplace_back(file);
+}
+
+json parseSceneText(std::string_view text, const std::string& file, SceneTextShape& shape) {
+    std::optional<ParsedJson> parsed;
+    try {
+        parsed = parseWithinDepth(text, "include");
+    } catch (const json::exception& e) {
+        DataLocation{file, {}, {}, {}}.fail("malformed JSON: " + jsonErrorText(e));
+    }
+    if (!parsed) DataLocation{file, {}, {}, {}}.fail(tooDeepProblem());
+    shape = {parsed->depth, parsed->hasKey};
+    return std::move(parsed->value);
+}
 
 std::string entityDepthProblem() {
     return "children nest deeper than " + std::to_string(kMaxEntityDepth) + " levels of entities";
 }
 
-void ScenePieces::expand(json& doc, const std::string& file, const std::filesystem::path& folder, const BuildList& layers,
-                         const TypeRegistry& types, DataOrigins& origins) {
-    Expander(folder, layers, types, origins).run(doc, file);
+void ScenePieces::expand(json& doc, const SceneTextShape& shape, const std::string& file, const std::filesystem::path& folder,
+                         const BuildList& layers, const TypeRegistry& types, DataOrigins& origins) {
+    Expander(folder, layers, types, origins).run(doc, shape, file);
 }
 
 }  // namespace engine

@@ -387,10 +387,11 @@ TEST_F(SceneData, BadDataFailsWithOneClearErrorAndLeavesTheRunningSceneAlone) {
     }
 }
 
-// An entity with `levels` levels of children.
-std::string nestedEntities(std::size_t levels) {
+// An entity with `levels` levels of children, the deepest list holding `innermost`.
+std::string nestedEntities(std::size_t levels, const char* innermost = "") {
     std::string text;
     for (std::size_t i = 0; i < levels; ++i) text += R"({"name": "L", "children": [)";
+    text += innermost;
     for (std::size_t i = 0; i < levels; ++i) text += "]}";
     return text;
 }
@@ -400,16 +401,20 @@ TEST_F(SceneData, NestingBeyondItsLimitIsRefusedWithTheLimitInTheMessage) {
     struct Case {
         std::size_t levels;
         const char* message;  // none: it loads
+        const char* innermost = "";
     };
     const Case cases[] = {
         {100, nullptr},
         {101, "Bad: entity '.../L/L/L/L/"},
         {101, "children nest deeper than 100 levels of entities"},
+        // Named by the list of the entity at the limit, also where nothing but a number lies below it.
+        {101, "/L/children': children nest deeper"},
+        {100, "/L/children': children nest deeper", "5"},
         {11400, "Bad: nests deeper than 256 levels of arrays and objects"},
     };
     for (const Case& c : cases) {
         h.log().clear();
-        const bool loaded = h.world().loadSceneTextNow(R"({"entities": [)" + nestedEntities(c.levels) + "]}", "Bad");
+        const bool loaded = h.world().loadSceneTextNow(R"({"entities": [)" + nestedEntities(c.levels, c.innermost) + "]}", "Bad");
         EXPECT_EQ(loaded, c.message == nullptr) << c.levels;
         if (c.message) {
             ASSERT_EQ(h.log().lines().size(), 1u) << c.levels;
