@@ -5,8 +5,8 @@ BUILD_DIR      ?= build
 SANITIZE_DIR   ?= build-sanitize
 THREAD_DIR     ?= build-thread
 JOBS           ?= $(shell nproc)
-PLAY_SCRIPT    ?= scenes/scripts/default.json
-PLAY_SCENE     ?= School Env
+PLAY_SCRIPT    ?= scenes/scripts/road.json
+PLAY_SCENE     ?=
 PLAY_ARGS      ?=
 FUZZ_DIR       ?= build-fuzz
 FUZZ_RUNS      ?= 10000
@@ -46,7 +46,7 @@ build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
 play: build
-	$(BUILD_DIR)/platform/runner/dorka play --scene "$(PLAY_SCENE)" --script $(PLAY_SCRIPT) $(PLAY_ARGS)
+	$(BUILD_DIR)/platform/runner/dorka play $(if $(PLAY_SCENE),--scene "$(PLAY_SCENE)") --script $(PLAY_SCRIPT) $(PLAY_ARGS)
 
 test: build locale
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)

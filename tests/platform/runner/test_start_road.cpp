@@ -88,3 +88,25 @@ TEST_F(StartRoad, AStartElsewhereHasTheFirstScenesServicesAndPlaysNoStartScreen)
 }
 
 }  // namespace
+
+namespace {
+
+// The whole road of `make play`: the start screens, the menu's seven choices
+// with their ad steps, the story, and the house, where Dorka catches the
+// player once; the road is input only.
+TEST_F(StartRoad, TheWholeRoadLeadsFromTheFirstStartThroughTheMenuAndTheStoryIntoTheHouse) {
+    const std::string log = play("", "road.json", 0);
+    const std::vector<std::string> road = {
+        "Scene loaded: AdsConsent", "panel hidden: Canvas/ConsentPanel", "Scene loaded: Loading",
+        "Scene loaded: Splash",     "panel hidden: Canvas/PrivacyPanel", "Scene loaded: MainMenu",
+        "Inters AppLovin Show Call", "Scene loaded: GamePlay",            "timeline: Canvas/Cutscene1 plays",
+        "Scene loaded: Cutscene",   "timeline: Canvas/Cutscene2 plays",  "Scene loaded: School Env",
+        "sound: \"DorkaCatch\"",     "text: Canvas/LifesScreen/Count = \"2\""};
+    EXPECT_TRUE(allFound(inOrder(log, road), road.size())) << log;
+    EXPECT_EQ(log.find("Click on '"), std::string::npos) << "every click of the road reached its button";
+    std::size_t catches = 0;
+    for (std::size_t at = log.find("DorkaCatch"); at != std::string::npos; at = log.find("DorkaCatch", at + 1)) ++catches;
+    EXPECT_EQ(catches, 1u);
+}
+
+}  // namespace
