@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "engine/entity.h"
 #include "frontend/main_menu_handler.h"
 #include "piano_fixture.h"
+#include "presentation/button.h"
 
 namespace {
 
@@ -49,6 +51,27 @@ TEST_F(PianoPanels, TwoSwitchesInARowShowOneAdAtATime) {
     EXPECT_EQ(panelsShown(), std::vector<std::string>{"PetsPanel"});
     stepSeconds(house_test::kAdClosed);
     EXPECT_EQ(interstitialsShown(), 1u) << "the second asks while the first shows";
+}
+
+// Each button of each panel lies where a finger can reach it: nothing covers it.
+TEST_F(PianoPanels, EveryButtonOfEveryPanelTakesItsOwnTap) {
+    startPiano(Ads::NoManager);
+    for (const std::string& panel : kPanelNames) {
+        SCOPED_TRACE(panel);
+        click(kPanels + "Tabs/" + panel.substr(0, panel.size() - 5) + "Tab");
+        ASSERT_TRUE(shown(kPanels + panel));
+        std::vector<std::string> buttons;
+        const std::function<void(const engine::Entity&)> collect = [&](const engine::Entity& e) {
+            if (e.component<engine::Button>()) buttons.push_back(e.path());
+            for (const auto& child : e.children()) collect(*child);
+        };
+        collect(entity(kPanels + panel));
+        ASSERT_FALSE(buttons.empty());
+        for (const std::string& path : buttons) {
+            click(path);
+            EXPECT_FALSE(h().log().contains("Click on '" + path + "'")) << path << " was not reached";
+        }
+    }
 }
 
 struct SwitchRow {
