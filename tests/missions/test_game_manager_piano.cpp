@@ -207,9 +207,6 @@ class PianoHome : public PianoTest, public ::testing::WithParamInterface<HomeRow
 
 TEST_P(PianoHome, TheLoadingPanelShowsForTwoSecondsThenTheSceneLoadsEvenFromAHeldTimeScale) {
     const HomeRow& row = GetParam();
-    engine::BuildList list = world().buildList();
-    list.add("MainMenu", "album.json");  // a stand-in menu: any scene of the build list will do
-    world().setBuildList(std::move(list));
     MainMenuHandler::pianoFromMainMenu = row.fromMainMenu;
     startPiano(Ads::NoManager);
     world().setTimeScale(0);  // as an ad left it
@@ -227,6 +224,9 @@ INSTANTIATE_TEST_SUITE_P(Home, PianoHome,
                          [](const ::testing::TestParamInfo<HomeRow>& row) { return std::string(row.param.name); });
 
 TEST_F(PianoTest, HomeToAMenuTheBuildLacksLeavesThePianoPlayable) {
+    engine::BuildList list = world().buildList();
+    list.remove("MainMenu");
+    world().setBuildList(std::move(list));
     MainMenuHandler::pianoFromMainMenu = true;
     startPiano(Ads::NoManager);
     click("Canvas/HomeButton");
