@@ -1,5 +1,7 @@
 #include "missions/tween_animator.h"
 
+#include <string>
+
 #include "engine/entity.h"
 #include "engine/log.h"
 #include "engine/transform.h"
