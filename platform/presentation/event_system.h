@@ -57,6 +57,9 @@ public:
     void pointerUp(const Vec2& screen);
     // The object the current press went to, or none.
     Entity* pressed() const { return handler_.get(); }
+    // Where the pointer last touched the screen (pixels), also for a click;
+    // (0, 0) before the first touch.
+    Vec2 lastTouch() const { return lastPosition_; }
 
 private:
     void press(Entity* hit, const Vec2& screen);

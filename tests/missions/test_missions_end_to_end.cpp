@@ -29,7 +29,9 @@
 #include "missions/board_throwable.h"
 #include "missions/mission_selector.h"
 #include "missions/toy_bullet.h"
+#include "missions/tween_animator.h"
 #include "physics/rigid_body.h"
+#include "presentation/audio_source.h"
 #include "presentation/button.h"
 #include "presentation/camera.h"
 #include "presentation/image.h"
@@ -637,10 +639,55 @@ INSTANTIATE_TEST_SUITE_P(
                       HeliRow{"AtTheToyHelicopterAt2", 2, Reach::Pointing, "HeliEnterButton", true, true, 2}),
     [](const ::testing::TestParamInfo<HeliRow>& row) { return std::string(row.param.name); });
 
+// ---- the piano's own scene ----------------------------------------------------------------------
+
+TEST_F(MissionsEndToEnd, ThePianoSpotOpensThePianoWhichPlaysAndWhoseHomeButtonLeadsBackToTheHouse) {
+    GameControll::questCount = 2;  // the room door is open, its key used
+    startAt(5);
+    stepSeconds(kAdsReady);
+    lookAt(kAtTheToyPiano);
+    click(kPanel + "MusicButton");
+    EXPECT_EQ(activeSceneName(world()), "School Env") << "the piano waits for its interstitial";
+    stepSeconds(kAdClosed);
+    ASSERT_TRUE(stepUntil([&] { return activeSceneName(world()) == "Piano Game"; }, 3)) << "the piano loads";
+    stepFrames(2);
+    const auto& music = h().component<engine::AudioSource>("MusicSource");
+    const auto heard = [&] { return music.clipPlaying() ? music.clip()->name : std::string(); };
+
+    click("Canvas/KeysPanel/Key1");
+    EXPECT_EQ(heard(), "PianoNoteDo") << "a key plays its note";
+    EXPECT_TRUE(h().component<TweenAnimator>("Canvas/KeysPanel/Key1").tweenRunning()) << "and dips";
+
+    const std::size_t asked = interstitialShows();
+    click("Canvas/Tabs/TunesTab");
+    EXPECT_EQ(interstitialShows(), asked + 1) << "another panel costs an interstitial";
+    EXPECT_TRUE(shown("Canvas/TunesPanel"));
+    EXPECT_FALSE(shown("Canvas/KeysPanel"));
+    stepSeconds(kAdClosed);
+
+    click("Canvas/TunesPanel/Tune1");
+    EXPECT_EQ(heard(), "PianoTuneTwinkle");
+    EXPECT_TRUE(h().component<TweenAnimator>("Canvas/TunesPanel/Record").tweenRunning()) << "the record turns";
+    stepSeconds(2);
+    click("Canvas/TunesPanel/Tune1");
+    EXPECT_EQ(heard(), "") << "the same tune again stops it";
+    click("Canvas/TunesPanel/Tune2");
+    EXPECT_EQ(heard(), "PianoTuneLullaby");
+
+    click("Canvas/HomeButton");
+    EXPECT_TRUE(shown("Canvas/LoadingPanel"));
+    ASSERT_TRUE(stepUntil([&] { return activeSceneName(world()) == "School Env"; }, 3)) << "home leads back";
+    stepFrames(2);
+    EXPECT_EQ(step(), 5) << "the mission progress is kept";
+    EXPECT_EQ(GameControll::questCount, 2) << "so is the quest";
+    EXPECT_FALSE(controller().questKey->activeSelf()) << "the used key stays gone";
+    EXPECT_FALSE(controller().questDoor->locked) << "the room door stays unlocked";
+}
+
 // ---- leaving for a scene this build lacks --------------------------------------------------------
 
 // A scene the build list lacks (each case takes its scene out of the list):
-// pressing Home or launching the colouring book must leave the house playable,
+// pressing Home or launching the colouring book or the piano must leave the house playable,
 // not hidden for good behind the loading overlay that takes every touch.
 class LeavingForAMissingScene : public MissionsEndToEnd {
 public:
@@ -651,6 +698,11 @@ public:
     void colouringBook() {
         lookAt(kInTheColourBookZone);
         click(kPanel + "ColorBookPanel/Play");
+        stepSeconds(kAdClosed);
+    }
+    void piano() {
+        lookAt(kAtTheToyPiano);
+        click(kPanel + "MusicButton");
         stepSeconds(kAdClosed);
     }
 };
@@ -689,7 +741,8 @@ TEST_P(LeaveTable, TheHouseStaysPlayable) {
 
 INSTANTIATE_TEST_SUITE_P(Leaving, LeaveTable,
                          ::testing::Values(LeaveRow{"HomeOnThePausePanel", &LeavingForAMissingScene::homeFromThePausePanel, "MainMenu", true},
-                                           LeaveRow{"TheColouringBook", &LeavingForAMissingScene::colouringBook, "Album", false}),
+                                           LeaveRow{"TheColouringBook", &LeavingForAMissingScene::colouringBook, "Album", false},
+                                           LeaveRow{"ThePiano", &LeavingForAMissingScene::piano, "Piano Game", false}),
                          [](const ::testing::TestParamInfo<LeaveRow>& row) { return std::string(row.param.name); });
 
 // ---- the opening statement ---------------------------------------------------------------------
