@@ -10,6 +10,7 @@
 #include "engine/log.h"
 #include "engine/settings_store.h"
 #include "engine/world.h"
+#include "monetisation/ads_allowed.h"
 #include "monetisation/ads_manager.h"
 #include "monetisation/remote_configuration_setting.h"
 #include "presentation/clip_player.h"
@@ -210,8 +211,7 @@ bool MainMenuHandler::networkReachable() const {
 }
 
 void MainMenuHandler::ShowInters() {
-    Ads_Manager* ads = mediation.get();
-    if (ads && networkReachable() && world().settings().getInt("RemoveAds", 0) != 1) ads->ShowInterstitial();
+    if (AdsAllowed(mediation.get(), world())) mediation->ShowInterstitial();
 }
 
 bool MainMenuHandler::ShouldShowAds() const { return world().settings().getInt("RemoveAds", 0) == 0; }

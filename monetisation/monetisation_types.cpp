@@ -2,13 +2,11 @@
 
 #include "engine/type_registry.h"
 #include "monetisation/ad_desk.h"
-#include "monetisation/ad_showcase.h"
 #include "monetisation/ads_manager.h"
 #include "monetisation/remote_configuration_setting.h"
 
 void registerMonetisationTypes(engine::TypeRegistry& types) {
     types.add<Ads_Manager>("Ads_Manager");
     types.add<RemoteConfigurationSetting>("RemoteConfigurationSetting");
-    types.add<AdShowcase>("AdShowcase");
     types.add<AdDesk>("AdDesk");
 }

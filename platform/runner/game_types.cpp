@@ -7,12 +7,10 @@
 #include "frontend/frontend_types.h"
 #include "missions/mission_types.h"
 #include "monetisation/monetisation_types.h"
-#include "runner/sample_components.h"
 
 namespace runner {
 
 void installGameTypes(engine::World& world) {
-    registerSampleTypes(world.types());
     engine::registerFlightTypes(world.types());
     registerMonetisationTypes(world.types());
     registerAudioTypes(world.types());

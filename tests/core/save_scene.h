@@ -9,7 +9,31 @@
 
 #include <string>
 
+#include "engine/component.h"
+#include "engine/log.h"
+#include "engine/type_registry.h"
+#include "engine/world.h"
+
 namespace save_scene {
+
+// A probe the scene's events call: logs "Announcer: " and its text when
+// announced, and by itself `delay` seconds after its first frame.
+class Announcer : public engine::Component {
+public:
+    std::string text;
+    float delay = 0;
+
+    static void describe(engine::TypeBuilder<Announcer>& type) {
+        type.field("text", &Announcer::text).field("delay", &Announcer::delay).method("Announce", &Announcer::Announce);
+    }
+    void onFirstFrame() override { callLater("Announce", delay); }
+    void Announce() { world().log().debug("Announcer: " + text); }
+};
+
+inline void registerProbes(engine::TypeRegistry& types) {
+    if (!types.find("Announcer")) types.add<Announcer>("Announcer");
+}
+
 
 inline std::string sceneText() {
     return R"({"entities": [

@@ -105,13 +105,13 @@ protected:
 };
 
 TEST_F(LoadingSceneTest, TheBarShowsTheProgressOverNineTenthsAndTheSceneComes) {
-    settings().setString("SceneName", "Sample");
+    settings().setString("SceneName", "Album");
     start("LoadScene");
     EXPECT_EQ(bar(), 0) << "nothing loaded in the first frame";
     stepFrames(2);
     EXPECT_FLOAT_EQ(bar(), 0.5f) << "progress 0.45 shows half";
     stepFrames(2);
-    EXPECT_EQ(activeScene(), "Sample");
+    EXPECT_EQ(activeScene(), "Album");
     EXPECT_FLOAT_EQ(SceneLoader::BarFill(0.9f), 1.0f) << "a loaded scene waiting to switch in shows full";
 }
 

@@ -41,7 +41,10 @@ std::string expectedFixedFile() {
 
 class SaveFileTest : public HouseTest {
 protected:
-    void loadFixed() { ASSERT_TRUE(world().loadSceneTextNow(save_scene::sceneText(), "Saved")); }
+    void loadFixed() {
+        save_scene::registerProbes(world().types());
+        ASSERT_TRUE(world().loadSceneTextNow(save_scene::sceneText(), "Saved"));
+    }
     void startFixed() {
         loadFixed();
         h().step();

@@ -269,3 +269,21 @@ TEST_F(MenuPanels, TheSlotWithoutSwitchesCompletesAfterTheOverlayAndAsksForNoAd)
 }
 
 }  // namespace
+
+namespace {
+
+// The sound settings are reached from the main panel: a tap opens the panel,
+// a tap on the music mute mutes and stores it, Close hides the panel again.
+TEST_F(MenuTest, TheSoundButtonOpensTheAudioSettingsWhoseMuteIsStored) {
+    boot();
+    ASSERT_FALSE(shown("Canvas/AudioSettingsPanel"));
+    press("Canvas/MainMenu/Settings");
+    ASSERT_TRUE(shown("Canvas/AudioSettingsPanel"));
+    press("Canvas/AudioSettingsPanel/MusicMute");
+    EXPECT_EQ(world().settings().getInt(std::string(AudioManager::MUSIC_MUTE_KEY)), 1);
+    press("Canvas/AudioSettingsPanel/Close");
+    EXPECT_FALSE(shown("Canvas/AudioSettingsPanel"));
+    EXPECT_TRUE(shown("Canvas/MainMenu"));
+}
+
+}  // namespace
