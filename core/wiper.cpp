@@ -18,11 +18,11 @@ void Wiper::describe(engine::TypeBuilder<Wiper>& type) {
         .field("moveDistance", &Wiper::moveDistance)
         .field("moveDuration", &Wiper::moveDuration)
         .method("OnWiperButtonPressed", &Wiper::OnWiperButtonPressed);
-    type.check([](Wiper& wiper, const engine::LoadContext& ctx) {
-        if (!std::isfinite(wiper.moveDistance))
+    type.check([](Wiper& mop, const engine::LoadContext& ctx) {
+        if (!std::isfinite(mop.moveDistance))
             ctx.location.withField("moveDistance").fail("must be a finite number of metres");
-        if (!(wiper.moveDuration >= 0) || !std::isfinite(wiper.moveDuration))
-            ctx.location.withField("moveDuration").fail("must be 0 or more seconds, got " + std::to_string(wiper.moveDuration));
+        if (!(mop.moveDuration >= 0) || !std::isfinite(mop.moveDuration))
+            ctx.location.withField("moveDuration").fail("must be 0 or more seconds, got " + std::to_string(mop.moveDuration));
     });
 }
 
