@@ -3,10 +3,12 @@
 #include "engine/type_registry.h"
 #include "monetisation/ad_desk.h"
 #include "monetisation/ads_manager.h"
+#include "monetisation/firebase_manager.h"
 #include "monetisation/remote_configuration_setting.h"
 
 void registerMonetisationTypes(engine::TypeRegistry& types) {
     types.add<Ads_Manager>("Ads_Manager");
     types.add<RemoteConfigurationSetting>("RemoteConfigurationSetting");
     types.add<AdDesk>("AdDesk");
+    types.add<FirebaseManager>("FirebaseManager");
 }
