@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cmath>
 #include <random>
+#include <string_view>
 
 namespace engine::testing {
 
@@ -33,6 +34,12 @@ void Harness::makeWorld() {
     o.seed = options_.seed;
     o.echoLog = options_.echoLog;
     world_ = std::make_unique<World>(o);
+}
+
+void removeFromBuildList(World& world, std::string_view name) {
+    BuildList list = world.buildList();
+    list.remove(name);
+    world.setBuildList(std::move(list));
 }
 
 void Harness::restart() {

@@ -58,4 +58,8 @@ private:
     std::unique_ptr<World> world_;
 };
 
+// Takes the scene `name` out of the world's build list, for tests that watch
+// what a load of a scene the build lacks does (later build positions move up).
+void removeFromBuildList(World& world, std::string_view name);
+
 }  // namespace engine::testing

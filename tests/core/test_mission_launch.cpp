@@ -12,7 +12,6 @@
 #include "core/constants.h"
 #include "core/game_controll.h"
 #include "core/interact.h"
-#include "engine/build_list.h"
 #include "engine/device.h"
 #include "engine/entity.h"
 #include "engine/world.h"
@@ -22,6 +21,7 @@
 #include "presentation/camera.h"
 #include "presentation/text.h"
 #include "services/internal/stand_in_mediation_ads.h"
+#include "testing/harness.h"
 
 namespace {
 
@@ -34,9 +34,7 @@ protected:
         HouseTest::SetUp();
         // The helicopter's launch is seen by the log line of its scene missing
         // from the build list, and the house stays.
-        engine::BuildList list = world().buildList();
-        list.remove("Heli");
-        world().setBuildList(std::move(list));
+        engine::testing::removeFromBuildList(world(), "Heli");
         start();
         // The gun and its buttons, made here so the test sees them switch.
         using Part = engine::Ref<engine::Entity> GameControll::*;

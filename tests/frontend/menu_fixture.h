@@ -21,7 +21,6 @@
 #include <string_view>
 
 #include "audio/audio_manager.h"
-#include "engine/build_list.h"
 #include "engine/device.h"
 #include "engine/input_script.h"
 #include "engine/settings_store.h"
@@ -86,9 +85,7 @@ protected:
         runner::installGameTypes(world());
         // The menu's way out is seen by its trace: this build list has no
         // "GamePlay", so the load the menu asks for logs that and the menu stays.
-        engine::BuildList list = world().buildList();
-        list.remove("GamePlay");
-        world().setBuildList(std::move(list));
+        engine::testing::removeFromBuildList(world(), "GamePlay");
     }
     ~MenuTest() override {
         h_.reset();

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/build_list.h"
 #include "engine/entity.h"
 #include "frontend/main_menu_handler.h"
 #include "piano_fixture.h"
 #include "presentation/button.h"
+#include "testing/harness.h"
 
 namespace {
 
@@ -224,9 +224,7 @@ INSTANTIATE_TEST_SUITE_P(Home, PianoHome,
                          [](const ::testing::TestParamInfo<HomeRow>& row) { return std::string(row.param.name); });
 
 TEST_F(PianoTest, HomeToAMenuTheBuildLacksLeavesThePianoPlayable) {
-    engine::BuildList list = world().buildList();
-    list.remove("MainMenu");
-    world().setBuildList(std::move(list));
+    engine::testing::removeFromBuildList(world(), "MainMenu");
     MainMenuHandler::pianoFromMainMenu = true;
     startPiano(Ads::NoManager);
     click("Canvas/HomeButton");

@@ -21,7 +21,6 @@
 #include "heli_flight.h"
 #include "core/constants.h"
 #include "core/door.h"
-#include "engine/build_list.h"
 #include "engine/device.h"
 #include "engine/entity.h"
 #include "engine/math.h"
@@ -39,6 +38,7 @@
 #include "presentation/text.h"
 #include "presentation/ui_rect.h"
 #include "services/internal/stand_in_mediation_ads.h"
+#include "testing/harness.h"
 
 namespace {
 
@@ -133,11 +133,7 @@ protected:
 
     // Takes a scene out of the build list. The helicopter's launch is seen by
     // the log line of its scene missing from the list, and the house stays.
-    void withoutScene(std::string_view scene) {
-        engine::BuildList list = world().buildList();
-        list.remove(scene);
-        world().setBuildList(std::move(list));
-    }
+    void withoutScene(std::string_view scene) { engine::testing::removeFromBuildList(world(), scene); }
 
     engine::Entity* rootNamed(const std::string& name) {
         for (const auto& root : world().activeScene()->roots())
