@@ -14,6 +14,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "engine/build_list.h"
 #include "engine/world.h"
 #include "testing/harness.h"
 
@@ -148,8 +149,10 @@ BENCHMARK(LoadOf2000EntityScene)->Unit(benchmark::kMillisecond);
 // The same 2,000 entities loaded from a scene that includes half of them as a
 // piece, and from a variant of the whole scene that changes one field, each
 // against the scene written out in one file and against the parse of every
-// file the load reads. "extra" is what the piece or variant adds to the load
-// of the written-out scene, as a share of the parse of its own file.
+// file the load reads. Every scene is loaded from its file, as the game loads
+// them, so each side pays for reading what it reads. "extra" is what the piece
+// or variant adds to the load of the written-out scene, as a share of the
+// parse of its own file.
 void LoadOfPieceAndVariant(benchmark::State& state) {
     const auto folder = std::filesystem::temp_directory_path() / ("dorka_bench_pieces_" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
@@ -162,19 +165,25 @@ void LoadOfPieceAndVariant(benchmark::State& state) {
     const std::string piece = nlohmann::json{{"entities", entitiesOf(1000, "Tuned", 1000)}}.dump();
     const std::string variant =
         R"({"variantOf": "whole.json", "changes": [{"path": "E7", "component": "Tuned", "set": {"speed": 2}}]})";
-    write("whole.json", written);
-    write("piece.json", piece);
     whole[7]["components"][0]["speed"] = 2;
     const std::string changed = nlohmann::json{{"entities", whole}}.dump();
+    write("whole.json", written);
+    write("with_piece.json", withPiece);
+    write("piece.json", piece);
+    write("changed.json", changed);
+    write("variant.json", variant);
 
     engine::testing::Harness h({.sceneFolder = folder});
     h.world().types().add<Tuned>("Tuned");
-    const auto load = [&](const std::string& text) { return [&h, &text] { h.world().loadSceneTextNow(text, "Big"); }; };
+    engine::BuildList scenes;
+    for (const char* name : {"whole", "with_piece", "changed", "variant"}) scenes.add(name, std::string(name) + ".json");
+    h.world().setBuildList(std::move(scenes));
+    const auto load = [&](const char* name) { return [&h, name] { h.world().loadSceneNow(name); }; };
     const auto parse = [](const std::string& text) { return [&text] { benchmark::DoNotOptimize(nlohmann::json::parse(text)); }; };
-    const std::vector<std::function<void()>> sides = {load(written), load(withPiece), load(changed), load(variant),
-                                                      parse(withPiece), parse(piece), parse(written), parse(variant)};
+    const std::vector<std::function<void()>> sides = {load("whole"),  load("with_piece"), load("changed"), load("variant"),
+                                                      parse(withPiece), parse(piece),      parse(written),  parse(variant)};
     std::vector<double> best(sides.size(), 1e9);
-    for (auto _ : state) h.world().loadSceneTextNow(variant, "Big");
+    for (auto _ : state) h.world().loadSceneNow("variant");
     for (int round = 0; round < 8; ++round)
         for (std::size_t i = 0; i < sides.size(); ++i) best[i] = std::min(best[i], secondsPerRun(sides[i], 3));
     std::filesystem::remove_all(folder);
