@@ -268,36 +268,55 @@ TEST_F(RemoveAdsPanel, WithoutAnAdManagerAPressOnlyWarns) {
     EXPECT_TRUE(watchable());
 }
 
-enum class Failure { Offline, NoFill };
+enum class Failure { Offline, NoFill, NotStarted, AnotherAdOnScreen };
 struct FailureRow {
     const char* name;
     Failure failure;
+    bool notice;  // the ad manager shows its no-ad notice
 };
 void PrintTo(const FailureRow& row, std::ostream* out) { *out << row.name; }
 
 class NoVideo : public RemoveAdsPanel, public ::testing::WithParamInterface<FailureRow> {};
 
-TEST_P(NoVideo, ThePressShowsTheNoAdNoticeAndTheCountStays) {
-    if (GetParam().failure == Failure::NoFill) {
-        config.mediation.formats[indexOf(AdFormat::Rewarded)].loads.standing = LoadOutcome::fail(ad_error::kNoFill, 0ms);
-        boot(managersScene(true, true));
-        ASSERT_TRUE(stepUntil([this] { return h.log().contains("Rewarded ad failed to load"); }));
-        showPanel();
-    } else {
-        open();
-        setReachable(false);
+TEST_P(NoVideo, ThePressPaysNothingAndTheCountStays) {
+    switch (GetParam().failure) {
+        case Failure::Offline:
+            open();
+            setReachable(false);
+            break;
+        case Failure::NoFill:
+            config.mediation.formats[indexOf(AdFormat::Rewarded)].loads.standing = LoadOutcome::fail(ad_error::kNoFill, 0ms);
+            boot(managersScene(true, true));
+            ASSERT_TRUE(stepUntil([this] { return h.log().contains("Rewarded ad failed to load"); }));
+            showPanel();
+            break;
+        case Failure::NotStarted:
+            // No fetch completes, so no network is started in this run.
+            openBeforeAFetch();
+            h.stepSeconds(3);
+            break;
+        case Failure::AnotherAdOnScreen:
+            open();
+            ASSERT_TRUE(stepUntil([this] { return h.log().contains("Interstitial loaded"); }));
+            ads().ShowInterstitial();
+            h.step(2);
+            break;
     }
     pressWatch();
-    EXPECT_TRUE(h.entity("AdsManager/NoAdLoaded").activeSelf());
+    EXPECT_EQ(h.entity("AdsManager/NoAdLoaded").activeSelf(), GetParam().notice);
     h.stepSeconds(kVideo);
-    EXPECT_EQ(shows(), 0u);
+    EXPECT_EQ(calls(mediation(), "show rewarded"), GetParam().failure == Failure::AnotherAdOnScreen ? 1u : 0u);
+    EXPECT_FALSE(h.log().contains("Rewarded ad received reward"));
     EXPECT_EQ(stored("RemoveAdsRewardedCount"), 0);
     EXPECT_EQ(counter(), "0/2");
     EXPECT_TRUE(watchable());
 }
 
 INSTANTIATE_TEST_SUITE_P(Failures, NoVideo,
-                         ::testing::Values(FailureRow{"Offline", Failure::Offline}, FailureRow{"NoFill", Failure::NoFill}),
+                         ::testing::Values(FailureRow{"Offline", Failure::Offline, true},
+                                           FailureRow{"NoFill", Failure::NoFill, true},
+                                           FailureRow{"NotStarted", Failure::NotStarted, true},
+                                           FailureRow{"AnotherAdOnScreen", Failure::AnotherAdOnScreen, false}),
                          [](const ::testing::TestParamInfo<FailureRow>& row) { return std::string(row.param.name); });
 
 TEST_F(RemoveAdsPanel, WithoutAPreferenceManagerTheRemovalIsStillStoredAndTheBannerStays) {
