@@ -70,16 +70,15 @@ void RewardedRemoveAds::WatchRewardedAd() {
     world().log().debug("Remove Ads Rewarded Requested | Current Progress: " +
                         progressOf(CurrentAdsCount(), requiredAds));
     // The network is tested by the ad manager, which shows its notice when it fails.
-    const std::uint64_t request = ++requests_;
+    const std::uint64_t request = requests_.next();
     ads->ShowRewardedVideo(RewardUserDelegate(*this, [this, request] { rewardFor(request); }));
 }
 
 void RewardedRemoveAds::rewardFor(std::uint64_t request) {
-    if (request <= paidRequest_) {
+    if (!requests_.pay(request)) {
         world().log().warning("Duplicate Remove Ads rewarded callback ignored!");
         return;
     }
-    paidRequest_ = request;
     RewardedAdCompleted();
 }
 

@@ -6,6 +6,7 @@
 #include "engine/component.h"
 #include "engine/ref.h"
 #include "engine/type_registry.h"
+#include "monetisation/reward_requests.h"
 
 namespace engine {
 class Button;
@@ -58,12 +59,9 @@ private:
     // The stored count clamped to 0 to requiredAds.
     int clampedCount(std::int64_t count) const;
     void lockWatchButton();
-    // The reward of request `request`. The ad manager runs the callback it
-    // keeps on every reward event of the video on screen, also a repeated one
-    // after a later press it refused, so a request pays once and never after
-    // a later one has paid.
+    // The reward of request `request`: paid once, and never after a later
+    // request has paid (see RewardRequests).
     void rewardFor(std::uint64_t request);
 
-    std::uint64_t requests_ = 0;     // requests made so far, numbered from 1
-    std::uint64_t paidRequest_ = 0;  // the latest request paid; 0: none
+    RewardRequests requests_;
 };
