@@ -39,7 +39,9 @@ public:
     void onCreate() override;
     void onFirstFrame() override;
 
-    // Videos counted so far, as stored (absent: 0); the write stores and saves at once.
+    // Videos counted so far, as stored (absent: 0; another value may stand
+    // there, the panel clamps what it shows and adds). The write stores `value`
+    // (the panel writes 0 to requiredAds) and saves the settings at once.
     int CurrentAdsCount() const;
     void SetCurrentAdsCount(int value);
 
@@ -52,11 +54,12 @@ public:
     void UnlockRemoveAds();
     // The progress text from the stored count.
     void UpdateUI();
+    // "Ads Removed", and the watch button no longer pressable.
     void OnRemoveAdsAlreadyUnlocked();
 
 private:
     bool adsRemoved() const;
-    // The stored count clamped to 0 to requiredAds.
+    // `count` (any stored count, or one more) clamped to 0 to requiredAds.
     int clampedCount(std::int64_t count) const;
     void lockWatchButton();
     // The reward of request `request`: paid once, and never after a later
