@@ -198,16 +198,15 @@ void CarSelections::OnPress_UnlockShovel() {
     // keeps, also a repeated one, so each request pays once. A request the
     // network refuses (a second press while the video is on screen) leaves the
     // video on screen to pay for the earlier one.
-    const std::uint64_t request = ++rewardRequests_;
+    const std::uint64_t request = rewardRequests_.next();
     mediation->ShowRewardedVideo(RewardUserDelegate(*this, [this, request] { rewardFor(request); }));
 }
 
 void CarSelections::rewardFor(std::uint64_t request) {
-    if (request <= paidRequest_) {
+    if (!rewardRequests_.pay(request)) {
         world().log().debug("Model shop: a reward already paid is ignored");
         return;
     }
-    paidRequest_ = request;
     Unlock_Car();
 }
 

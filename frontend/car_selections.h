@@ -8,6 +8,7 @@
 #include "engine/entity.h"
 #include "engine/ref.h"
 #include "engine/type_registry.h"
+#include "monetisation/reward_requests.h"
 #include "presentation/material.h"
 #include "presentation/texture.h"
 
@@ -93,6 +94,5 @@ private:
     // older than one already paid.
     void rewardFor(std::uint64_t request);
 
-    std::uint64_t rewardRequests_ = 0;  // requests made so far, numbered from 1
-    std::uint64_t paidRequest_ = 0;     // the latest request paid; 0: none
+    RewardRequests rewardRequests_;
 };

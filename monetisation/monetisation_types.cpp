@@ -4,11 +4,17 @@
 #include "monetisation/ad_desk.h"
 #include "monetisation/ads_manager.h"
 #include "monetisation/firebase_manager.h"
+#include "monetisation/player_pref_manager.h"
 #include "monetisation/remote_configuration_setting.h"
+#include "monetisation/remove_ads_off.h"
+#include "monetisation/rewarded_remove_ads.h"
 
 void registerMonetisationTypes(engine::TypeRegistry& types) {
     types.add<Ads_Manager>("Ads_Manager");
     types.add<RemoteConfigurationSetting>("RemoteConfigurationSetting");
     types.add<AdDesk>("AdDesk");
     types.add<FirebaseManager>("FirebaseManager");
+    types.add<PlayerPrefManager>("PlayerPrefManager");
+    types.add<RewardedRemoveAds>("RewardedRemoveAds");
+    types.add<RemoveAdsOff>("RemoveAdsOff");
 }

@@ -9,6 +9,7 @@
 #include "missions/heli_manager.h"
 #include "missions/time_controller.h"
 #include "monetisation/ads_manager.h"
+#include "monetisation/player_pref_manager.h"
 #include "monetisation/remote_configuration_setting.h"
 
 inline void resetHouseStatics() {
@@ -19,4 +20,5 @@ inline void resetHouseStatics() {
     RemoteConfigurationSetting::RestoreCompiledInDefaults();
     AudioManager::Instance.reset();
     MainMenuHandler::ResetStatics();
+    PlayerPrefManager::ResetStatics();
 }

@@ -27,6 +27,7 @@
 #include "engine/world.h"
 #include "frontend/main_menu_handler.h"
 #include "monetisation/ads_manager.h"
+#include "monetisation/player_pref_manager.h"
 #include "monetisation/remote_configuration_setting.h"
 #include "presentation/presentation_system.h"
 #include "runner/game_types.h"
@@ -67,6 +68,7 @@ inline void resetAppStatics() {
     RemoteConfigurationSetting::RestoreCompiledInDefaults();
     AudioManager::Instance.reset();
     MainMenuHandler::ResetStatics();
+    PlayerPrefManager::ResetStatics();
 }
 
 class MenuTest : public ::testing::Test {
