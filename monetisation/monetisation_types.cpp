@@ -2,13 +2,19 @@
 
 #include "engine/type_registry.h"
 #include "monetisation/ad_desk.h"
+#include "monetisation/ads_loading_panel_manager.h"
 #include "monetisation/ads_manager.h"
 #include "monetisation/firebase_manager.h"
+#include "monetisation/panel_auto_close.h"
 #include "monetisation/remote_configuration_setting.h"
+#include "monetisation/repeat_ui_timer.h"
 
 void registerMonetisationTypes(engine::TypeRegistry& types) {
     types.add<Ads_Manager>("Ads_Manager");
     types.add<RemoteConfigurationSetting>("RemoteConfigurationSetting");
     types.add<AdDesk>("AdDesk");
     types.add<FirebaseManager>("FirebaseManager");
+    types.add<RepeatUITimer>("RepeatUITimer");
+    types.add<PanelAutoClose>("PanelAutoClose");
+    types.add<AdsLoadingPanelManager>("AdsLoadingPanelManager");
 }
