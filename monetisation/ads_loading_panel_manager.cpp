@@ -21,9 +21,10 @@ void AdsLoadingPanelManager::onDisable() {
 
 int AdsLoadingPanelManager::percentageAt(float elapsed, float duration) {
     if (duration <= 0) return 100;
-    // nearbyint rounds in the default mode, to nearest with halves to even.
-    const float percentage = std::nearbyint(elapsed / duration * 100.0f);
-    return static_cast<int>(std::clamp(percentage, 0.0f, 100.0f));
+    // Multiplied first, so that a share that is exactly a half percent stays
+    // one; nearbyint rounds in the default mode, to nearest with halves to even.
+    const double percentage = std::nearbyint(static_cast<double>(elapsed) * 100.0 / duration);
+    return static_cast<int>(std::clamp(percentage, 0.0, 100.0));
 }
 
 engine::Routine AdsLoadingPanelManager::Progress() {
