@@ -210,12 +210,10 @@ TEST_P(Close, CloseAdPanelAsksForOneInterstitialUnderItsSwitchAndAlwaysCountsAga
     h.step();
     h.stepSeconds(6);
     ASSERT_TRUE(shown("Panel"));
-    const std::size_t before = row.withAdManager ? interstitialsAsked() : 0;
+    const std::size_t before = interstitialsAsked();
 
     timer().CloseAdPanel();
-    if (row.withAdManager) {
-        EXPECT_EQ(interstitialsAsked() - before, row.interstitials);
-    }
+    EXPECT_EQ(interstitialsAsked() - before, row.interstitials);
     EXPECT_TRUE(shown("Panel")) << "closing the panel is the scene's business";
     EXPECT_TRUE(timer().counting());
     EXPECT_EQ(timerText(), says(5));
