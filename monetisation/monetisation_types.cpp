@@ -2,11 +2,14 @@
 
 #include "engine/type_registry.h"
 #include "monetisation/ad_desk.h"
+#include "monetisation/ads_loading_panel_manager.h"
 #include "monetisation/ads_manager.h"
 #include "monetisation/firebase_manager.h"
+#include "monetisation/panel_auto_close.h"
 #include "monetisation/player_pref_manager.h"
 #include "monetisation/remote_configuration_setting.h"
 #include "monetisation/remove_ads_off.h"
+#include "monetisation/repeat_ui_timer.h"
 #include "monetisation/rewarded_remove_ads.h"
 
 void registerMonetisationTypes(engine::TypeRegistry& types) {
@@ -17,4 +20,7 @@ void registerMonetisationTypes(engine::TypeRegistry& types) {
     types.add<PlayerPrefManager>("PlayerPrefManager");
     types.add<RewardedRemoveAds>("RewardedRemoveAds");
     types.add<RemoveAdsOff>("RemoveAdsOff");
+    types.add<RepeatUITimer>("RepeatUITimer");
+    types.add<PanelAutoClose>("PanelAutoClose");
+    types.add<AdsLoadingPanelManager>("AdsLoadingPanelManager");
 }

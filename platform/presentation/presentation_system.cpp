@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "engine/entity.h"
+#include "engine/switch_events.h"
 #include "presentation/animator.h"
 #include "presentation/audio_listener.h"
 #include "presentation/audio_source.h"
@@ -237,6 +238,7 @@ void registerPresentationTypes(TypeRegistry& types) {
     addType<Camera>(types, "Camera");
     addType<OffscreenMarker>(types, "OffscreenMarker");
     addType<PoseMover>(types, "PoseMover");
+    addType<SwitchEvents>(types, "SwitchEvents");
 }
 
 PresentationSystem& installPresentation(World& world, PresentationOptions options) {

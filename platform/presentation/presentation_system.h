@@ -133,7 +133,8 @@ private:
 // Registers every component type of the presentation layer under its scene name:
 // ClipPlayer, Animator, TimelinePlayer, AudioSource, Canvas, UiRect, Text, Image,
 // RawImage, Slider, Toggle, Button, PointerEvents, ParticleSystem, Light,
-// SpriteRenderer, Renderer, Camera, OffscreenMarker, PoseMover.
+// SpriteRenderer, Renderer, Camera, OffscreenMarker, PoseMover; and the engine's
+// SwitchEvents, which UI panels carry.
 void registerPresentationTypes(TypeRegistry& types);
 
 // Registers the types and adds the system to the world (once: a second call
