@@ -6,16 +6,11 @@
 // goes on as before.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <sstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
-#include "monetisation/ads_manager.h"
-#include "monetisation/remote_configuration_setting.h"
-#include "runner/runner.h"
+#include "runner_session.h"
 
 namespace {
 
@@ -41,33 +36,15 @@ struct Session {
 
 void PrintTo(const Session& s, std::ostream* os) { *os << s.name; }
 
-class AdTriggerPlay : public ::testing::TestWithParam<Session> {
+class AdTriggerPlay : public monetisation_test::RunnerSession<Session> {
 protected:
-    std::filesystem::path folder = std::filesystem::temp_directory_path() /
-                                   ("dorka-ad-trigger-play-" + std::to_string(::getpid()) + "-" + GetParam().name);
-    AdTriggerPlay() {
-        Ads_Manager::ResetSharedState();
-        RemoteConfigurationSetting::RestoreCompiledInDefaults();
-    }
-    ~AdTriggerPlay() override {
-        std::filesystem::remove_all(folder);
-        Ads_Manager::ResetSharedState();
-        RemoteConfigurationSetting::RestoreCompiledInDefaults();
-    }
     std::vector<std::string> play() {
         runner::PlayOptions options;
-        options.sceneFolder = DORKA_SCENE_DIR;
         options.scene = "School Env";
-        options.script = std::filesystem::path(DORKA_SCENE_DIR) / "scripts" / "ad_triggers.json";
-        if (*GetParam().services) options.services = std::filesystem::path(DORKA_SCENE_DIR) / "services" / GetParam().services;
+        options.script = inScenes("scripts", "ad_triggers.json");
+        if (*GetParam().services) options.services = inScenes("services", GetParam().services);
         options.network = GetParam().network;
-        options.dataFolder = folder;
-        std::ostringstream out, err;
-        EXPECT_EQ(runner::play(options, out, err), 0) << err.str();
-        std::vector<std::string> lines;
-        std::istringstream in(out.str());
-        for (std::string line; std::getline(in, line);) lines.push_back(line);
-        return lines;
+        return RunnerSession::play(options);
     }
 };
 
