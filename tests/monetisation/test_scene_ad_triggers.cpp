@@ -226,6 +226,29 @@ const SlotCase kSlotCases[] = {
 INSTANTIATE_TEST_SUITE_P(Table, InterstitialTrigger, ::testing::ValuesIn(kSlotCases),
                          [](const ::testing::TestParamInfo<SlotCase>& param) { return std::string(param.param.name); });
 
+// The network shows one full-screen ad at a time: a panel that comes while a
+// rewarded video is up gets its interstitial refused, the video plays on and
+// pays once, and the panel's next coming, after the video, shows one.
+TEST_F(TriggerTest, APanelThatComesWhileAnotherAdIsUpIsRefusedAndTheNextComingShows) {
+    bringUp(R"({"type": "ShowInterstitialAdsScipt", "IsPauesAds": true})");
+    ads().ShowRewardedVideo(receiver().delegate());
+    h.step();
+    ASSERT_EQ(mediation().activity().eventCount("displayed"), 1u);
+
+    panel(true);
+    h.step();
+    EXPECT_EQ(mediation().activity().eventCount("displayed"), 1u) << "the video alone";
+    EXPECT_EQ(mediation().activity().eventCount("display failed"), 1u) << "the interstitial refused";
+    panel(false);
+
+    ASSERT_TRUE(stepUntil([&] { return receiver().rewards == 1 && h.log().contains("Interstitial loaded"); }));
+    h.stepSeconds(1);
+    panel(true);
+    h.step();
+    EXPECT_EQ(mediation().activity().eventCount("displayed"), 2u);
+    EXPECT_EQ(receiver().rewards, 1) << "the interstitial pays no reward";
+}
+
 // ---------------------------------------------------------------- before the ad manager, and none at all
 
 constexpr const char* kEveryTrigger =
