@@ -342,6 +342,11 @@ void GameControll::AmbientChange() {
 
 void GameControll::ControllGame() {
     if (world().input().buttonWentDown("Pause")) PauseGame();
+    // The pause panel asks for an interstitial, and the mediation network's
+    // close puts the time scale back to 1; the pause holds the house still
+    // until it is left. Nothing scaled moved in the frame of the close: the
+    // clocks had advanced before the close arrived.
+    if (pause) world().setTimeScale(0);
 }
 
 void GameControll::PauseGame() {

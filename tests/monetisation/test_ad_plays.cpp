@@ -3,17 +3,10 @@
 // ad's close or click, and after a store link (scenes/scripts/app_open_*.json).
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
-#include "monetisation/ads_manager.h"
-#include "monetisation/remote_configuration_setting.h"
-#include "runner/runner.h"
+#include "runner_session.h"
 
 namespace {
 
@@ -28,32 +21,14 @@ struct Play {
 
 void PrintTo(const Play& p, std::ostream* os) { *os << p.name; }
 
-class AdPlay : public ::testing::TestWithParam<Play> {
+class AdPlay : public monetisation_test::RunnerSession<Play> {
 protected:
-    std::filesystem::path folder = std::filesystem::temp_directory_path() /
-                                   ("dorka-ad-play-" + std::to_string(::getpid()) + "-" + GetParam().name);
-    AdPlay() {
-        Ads_Manager::ResetSharedState();
-        RemoteConfigurationSetting::RestoreCompiledInDefaults();
-    }
-    ~AdPlay() override {
-        std::filesystem::remove_all(folder);
-        Ads_Manager::ResetSharedState();
-        RemoteConfigurationSetting::RestoreCompiledInDefaults();
-    }
     std::vector<std::string> play() {
         runner::PlayOptions options;
-        options.sceneFolder = DORKA_SCENE_DIR;
         options.scene = "Ad Desk";
-        options.script = std::filesystem::path(DORKA_SCENE_DIR) / "scripts" / GetParam().script;
-        if (*GetParam().services) options.services = std::filesystem::path(DORKA_SCENE_DIR) / "services" / GetParam().services;
-        options.dataFolder = folder;
-        std::ostringstream out, err;
-        EXPECT_EQ(runner::play(options, out, err), 0) << err.str();
-        std::vector<std::string> lines;
-        std::istringstream in(out.str());
-        for (std::string line; std::getline(in, line);) lines.push_back(line);
-        return lines;
+        options.script = inScenes("scripts", GetParam().script);
+        if (*GetParam().services) options.services = inScenes("services", GetParam().services);
+        return RunnerSession::play(options);
     }
 };
 
