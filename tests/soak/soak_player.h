@@ -42,9 +42,14 @@ public:
             return;  // out of the app: nothing reaches it
         }
         if (offlineUntil_ >= 0 && time >= offlineUntil_) goOnline(time);
-        if (!world_.focused()) return;  // an ad covers the screen; it closes by itself
         if (time < nextAction_) return;
         nextAction_ = time + std::exponential_distribution<double>(1 / kMeanPause)(rng_);
+        // Over a full-screen ad the finger reaches nothing of the game, but
+        // the home button still takes the player out of the app.
+        if (!world_.focused()) {
+            if (percent() < 5) leave(time, clicks);
+            return;
+        }
         act(time, input, clicks);
     }
 
@@ -63,16 +68,37 @@ private:
         return list[std::uniform_int_distribution<std::size_t>(0, std::size(list) - 1)(rng_)];
     }
 
+    // What the player does, by mood: one while roaming the house (mostly
+    // walking and looking, now and then a tap), one while fiddling with the
+    // screen (mostly taps); the weights are in hundredths.
+    enum Action { TapControl, TapPoint, Drag, Walk, Look, TouchButton, Leave, Offline, kActions };
+    static constexpr int kRoaming[kActions] = {4, 4, 4, 42, 30, 14, 1, 1};
+    static constexpr int kFiddling[kActions] = {30, 18, 10, 12, 10, 16, 2, 2};
+
     void act(double time, engine::Input& input, engine::ClickSink& clicks) {
-        const int roll = percent();
-        if (roll < 37) tapControl(time, clicks);
-        else if (roll < 50) tapPoint(time, input);
-        else if (roll < 58) startDrag(time, input);
-        else if (roll < 70) walk(time, input);
-        else if (roll < 82) look(time, input);
-        else if (roll < 97) pressTouchButton(time, input);
-        else if (roll < 98) leave(time, clicks);
-        else goOffline(time);
+        if (time >= moodUntil_) {
+            roaming_ = percent() < 60;
+            moodUntil_ = time + uniform(10, 60);
+        }
+        switch (draw(roaming_ ? kRoaming : kFiddling)) {
+            case TapControl: tapControl(time, clicks); break;
+            case TapPoint: tapPoint(time, input); break;
+            case Drag: startDrag(time, input); break;
+            case Walk: walk(time, input); break;
+            case Look: look(time, input); break;
+            case TouchButton: pressTouchButton(time, input); break;
+            case Leave: leave(time, clicks); break;
+            default: goOffline(time); break;
+        }
+    }
+
+    Action draw(const int (&weights)[kActions]) {
+        int roll = percent();
+        for (int action = 0; action < kActions; ++action) {
+            if (roll < weights[action]) return static_cast<Action>(action);
+            roll -= weights[action];
+        }
+        return Offline;
     }
 
     // A button or toggle that is live now, tapped at its place on screen.
@@ -178,6 +204,8 @@ private:
     SoakRecord& record_;
     double startedAt_;
     double nextAction_ = 0;  // times: seconds of the whole soak
+    double moodUntil_ = 0;
+    bool roaming_ = true;
     bool releaseTap_ = false;
     double dragUntil_ = -1;
     glm::vec2 dragTo_{0, 0};

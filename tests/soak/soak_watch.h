@@ -80,6 +80,10 @@ public:
         std::lock_guard lock(mutex_);
         return shown_;
     }
+    int catches() const {
+        std::lock_guard lock(mutex_);
+        return catches_;
+    }
     int rewardsGranted() const {
         std::lock_guard lock(mutex_);
         return granted_;
@@ -118,6 +122,7 @@ private:
         else if (line.text == "Give Reward On Inter Dismissed") ++closeRewardsPaid_;
         else if (line.text == "Rewarded Inters AppLovin Will Display") ++closeRewardsAsked_;
         else if (line.text == "Interstitial dismissed") ++closesHandled_;
+        else if (line.text.rfind("Caught by Dorka", 0) == 0) ++catches_;
     }
 
     std::optional<std::string> screenFault() {
@@ -173,6 +178,7 @@ private:
     int closeRewardsPaid_ = 0;
     int closeRewardsAsked_ = 0;
     int closesHandled_ = 0;
+    int catches_ = 0;
     int unheldFrames_ = 0;
 };
 

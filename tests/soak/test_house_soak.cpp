@@ -29,7 +29,7 @@
 
 namespace {
 
-constexpr std::uint32_t kSeed = 5;
+constexpr std::uint32_t kSeed = 1;
 constexpr double kFrame = 1.0 / 60.0;
 constexpr double kLongestAwayFromHouse = 20;  // game seconds outside the house before the way back
 constexpr int kLogClearFrames = 600;           // the kept log lines are dropped this often (counts stay)
@@ -123,6 +123,7 @@ struct SoakTotals {
     int returns = 0;
     int fullScreenAds = 0;
     int rewards = 0;
+    int catches = 0;
     double inTheHouse = 0;
     std::set<std::string> scenes;
 
@@ -131,6 +132,7 @@ struct SoakTotals {
         returns += session.returnsToTheHouse();
         fullScreenAds += session.watch().fullScreenAdsShown();
         rewards += session.watch().rewardsGranted();
+        catches += session.watch().catches();
         inTheHouse += session.secondsInTheHouse();
         scenes.insert(session.scenesSeen().begin(), session.scenesSeen().end());
     }
@@ -170,7 +172,7 @@ TEST(HouseSoak, RandomPlayKeepsLivesTimeAdsAndRewardsSound) {
 
     const double machine = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     std::cout << "soak: " << played << " s of game time in " << machine << " s, " << totals.sessions
-              << " start(s) of the app, " << totals.inTheHouse << " s in the house, " << totals.returns << " way(s) back to the house, " << totals.fullScreenAds
+              << " start(s) of the app, " << totals.inTheHouse << " s in the house, " << totals.catches << " catch(es), " << totals.returns << " way(s) back to the house, " << totals.fullScreenAds
               << " full-screen ads, " << totals.rewards << " rewards granted; scenes:";
     for (const auto& scene : totals.scenes) std::cout << " '" << scene << "'";
     std::cout << std::endl;
