@@ -20,6 +20,7 @@
 #include "engine/input_source.h"
 #include "engine/world.h"
 #include "presentation/button.h"
+#include "presentation/presentation_system.h"
 #include "presentation/toggle.h"
 #include "soak_record.h"
 
@@ -55,13 +56,14 @@ public:
 
 private:
     static constexpr double kMeanPause = 0.35;  // seconds between two actions, on average
-    static constexpr glm::vec2 kScreen{1920, 1080};
     static constexpr const char* kTouchButtons[] = {"Interact", "Crouch", "Drop", "Unhide", "Pause"};
 
     double uniform(double from, double to) { return std::uniform_real_distribution<double>(from, to)(rng_); }
     int percent() { return std::uniform_int_distribution<int>(0, 99)(rng_); }
     glm::vec2 anyPoint() {
-        return {static_cast<float>(uniform(0, kScreen.x)), static_cast<float>(uniform(0, kScreen.y))};
+        const engine::PresentationSystem* presentation = engine::PresentationSystem::of(world_);
+        const engine::Vec2 screen = presentation ? presentation->screenSize() : engine::Vec2{1920, 1080};
+        return {static_cast<float>(uniform(0, screen.x)), static_cast<float>(uniform(0, screen.y))};
     }
     template <class List>
     const auto& pick(const List& list) {
@@ -84,8 +86,8 @@ private:
             case TapControl: tapControl(time, clicks); break;
             case TapPoint: tapPoint(time, input); break;
             case Drag: startDrag(time, input); break;
-            case Walk: walk(time, input); break;
-            case Look: look(time, input); break;
+            case Walk: moveAxes(time, input, kWalk); break;
+            case Look: moveAxes(time, input, kLook); break;
             case TouchButton: pressTouchButton(time, input); break;
             case Leave: leave(time, clicks); break;
             default: goOffline(time); break;
@@ -147,22 +149,24 @@ private:
         }
     }
 
-    void walk(double time, engine::Input& input) {
-        const bool still = percent() < 25;
-        const float across = still ? 0 : static_cast<float>(uniform(-1, 1));
-        const float ahead = still ? 0 : static_cast<float>(uniform(-1, 1));
-        record_.note(time, "walk " + std::to_string(across) + ", " + std::to_string(ahead));
-        input.setAxis("Horizontal", across);
-        input.setAxis("Vertical", ahead);
-    }
+    // A pair of touch-control axes: both at rest now and then, else anywhere within `reach`.
+    struct AxisPair {
+        const char* what;
+        const char* first;
+        const char* second;
+        double reach;
+        int restPercent;
+    };
+    static constexpr AxisPair kWalk{"walk", "Horizontal", "Vertical", 1, 25};
+    static constexpr AxisPair kLook{"look", "Mouse X", "Mouse Y", 8, 30};
 
-    void look(double time, engine::Input& input) {
-        const bool still = percent() < 30;
-        const float x = still ? 0 : static_cast<float>(uniform(-8, 8));
-        const float y = still ? 0 : static_cast<float>(uniform(-8, 8));
-        record_.note(time, "look " + std::to_string(x) + ", " + std::to_string(y));
-        input.setAxis("Mouse X", x);
-        input.setAxis("Mouse Y", y);
+    void moveAxes(double time, engine::Input& input, const AxisPair& axes) {
+        const bool rest = percent() < axes.restPercent;
+        const float first = rest ? 0 : static_cast<float>(uniform(-axes.reach, axes.reach));
+        const float second = rest ? 0 : static_cast<float>(uniform(-axes.reach, axes.reach));
+        record_.note(time, std::string(axes.what) + " " + std::to_string(first) + ", " + std::to_string(second));
+        input.setAxis(axes.first, first);
+        input.setAxis(axes.second, second);
     }
 
     void pressTouchButton(double time, engine::Input& input) {
