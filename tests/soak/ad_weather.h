@@ -26,14 +26,25 @@ public:
     using Rng = std::mt19937;
 
     // The embedded controls with start-up times drawn from `rng`: the remote
-    // fetch and both networks answer late.
+    // fetch and both networks answer late, and now and then a network never
+    // reports its start in this run of the app.
     static engine::services::ServicesConfig startingConfig(Rng& rng) {
         using namespace engine::services;
         ServicesConfig config = ServicesConfig::embeddedDefault();
         config.remote.fetches.standing.delay = millis(rng, 200, 8000);
-        config.mediation.starts.standing.delay = millis(rng, 500, 40000);
-        config.direct.starts.standing.delay = millis(rng, 300, 40000);
+        config.mediation.starts.standing = StartOutcome{.delay = millis(rng, 500, 40000), .reports = reports(rng)};
+        config.direct.starts.standing = StartOutcome{.delay = millis(rng, 300, 40000), .reports = reports(rng)};
         return config;
+    }
+
+    // "mediation starts after 1200 ms, direct never", for the record.
+    static std::string describeStart(const engine::services::ServicesConfig& config) {
+        const auto start = [](const engine::services::StartOutcome& outcome) {
+            return outcome.reports ? "after " + std::to_string(outcome.delay.count()) + " ms" : std::string("never");
+        };
+        return "the remote fetch ends after " + std::to_string(config.remote.fetches.standing.delay.count()) +
+               " ms, mediation starts " + start(config.mediation.starts.standing) + ", direct starts " +
+               start(config.direct.starts.standing);
     }
 
     AdWeather(engine::services::Services& services, Rng& rng, SoakRecord& record)
@@ -65,6 +76,7 @@ private:
     static engine::services::ServiceDuration millis(Rng& rng, int from, int to) {
         return engine::services::ServiceDuration{std::uniform_int_distribution<int>(from, to)(rng)};
     }
+    static bool reports(Rng& rng) { return std::uniform_int_distribution<int>(0, 9)(rng) > 0; }
     double uniform(double from, double to) { return std::uniform_real_distribution<double>(from, to)(rng_); }
     int percent() { return std::uniform_int_distribution<int>(0, 99)(rng_); }
 

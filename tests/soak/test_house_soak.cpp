@@ -56,12 +56,14 @@ std::string sceneName(const engine::World& world) {
 class SoakSession {
 public:
     SoakSession(soak::AdWeather::Rng& rng, soak::SoakRecord& record, double startedAt)
-        : harness_(kFrame, soak::AdWeather::startingConfig(rng)),
+        : services_(soak::AdWeather::startingConfig(rng)),
+          harness_(kFrame, services_),
           weather_(harness_.services(), rng, record),
           watch_(harness_.world(), harness_.services()),
           record_(record),
           startedAt_(startedAt) {
         harness_.world().setInputSource(std::make_unique<soak::SoakPlayer>(harness_.world(), rng, record, startedAt));
+        record.note(startedAt, "the app starts: " + soak::AdWeather::describeStart(services_));
     }
 
     bool start() { return harness_.world().startAt("School Env"); }
@@ -106,6 +108,7 @@ private:
         ++returns_;
     }
 
+    const engine::services::ServicesConfig services_;  // how the outside services start in this run
     house_test::HouseHarness harness_;
     soak::AdWeather weather_;
     soak::SoakWatch watch_;
