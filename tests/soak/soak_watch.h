@@ -30,6 +30,20 @@
 
 namespace soak {
 
+// What a session met, for the soak's summary.
+struct SoakCounts {
+    int fullScreenAds = 0;
+    int rewardsGranted = 0;
+    int catches = 0;
+
+    SoakCounts& operator+=(const SoakCounts& more) {
+        fullScreenAds += more.fullScreenAds;
+        rewardsGranted += more.rewardsGranted;
+        catches += more.catches;
+        return *this;
+    }
+};
+
 inline bool up(const engine::Ref<engine::Entity>& panel) {
     const engine::Entity* entity = panel.get();
     return entity && entity->activeInHierarchy();
@@ -76,17 +90,9 @@ public:
         return timeScaleFault();
     }
 
-    int fullScreenAdsShown() const {
+    SoakCounts counts() const {
         std::lock_guard lock(mutex_);
-        return shown_;
-    }
-    int catches() const {
-        std::lock_guard lock(mutex_);
-        return catches_;
-    }
-    int rewardsGranted() const {
-        std::lock_guard lock(mutex_);
-        return granted_;
+        return counts_;
     }
 
 private:
@@ -102,7 +108,7 @@ private:
         const std::string what = record.network + " " + std::string(engine::services::formatName(*record.format));
         std::lock_guard lock(mutex_);
         if (record.event == "displayed" || record.event == "opened") {
-            ++shown_;
+            ++counts_.fullScreenAds;
             if (!onScreen_.empty() && !screenFault_)
                 screenFault_ = what + " opened while " + onScreen_ + " was still on screen";
             onScreen_ = what;
@@ -111,7 +117,7 @@ private:
             if (record.network == "mediation" && record.format == engine::services::AdFormat::Interstitial)
                 ++interstitialsHidden_;
         } else if (record.event == "reward received") {
-            ++granted_;
+            ++counts_.rewardsGranted;
         }
     }
 
@@ -122,7 +128,7 @@ private:
         else if (line.text == "Give Reward On Inter Dismissed") ++closeRewardsPaid_;
         else if (line.text == "Rewarded Inters AppLovin Will Display") ++closeRewardsAsked_;
         else if (line.text == "Interstitial dismissed") ++closesHandled_;
-        else if (line.text.rfind("Caught by Dorka", 0) == 0) ++catches_;
+        else if (line.text.rfind("Caught by Dorka", 0) == 0) ++counts_.catches;
     }
 
     std::optional<std::string> screenFault() {
@@ -138,9 +144,9 @@ private:
 
     std::optional<std::string> rewardFault() {
         std::lock_guard lock(mutex_);
-        if (rewardsHandled_ > granted_)
+        if (rewardsHandled_ > counts_.rewardsGranted)
             return "the ad manager handled " + std::to_string(rewardsHandled_) + " rewards of " +
-                   std::to_string(granted_) + " the network granted";
+                   std::to_string(counts_.rewardsGranted) + " the network granted";
         if (closeRewardsPaid_ > closeRewardsAsked_)
             return "the ad manager paid " + std::to_string(closeRewardsPaid_) +
                    " reward-on-close interstitials for " + std::to_string(closeRewardsAsked_) + " requests";
@@ -171,14 +177,12 @@ private:
     mutable std::mutex mutex_;  // the ad events arrive on the worker thread; log lines on any
     std::string onScreen_;
     std::optional<std::string> screenFault_;
-    int shown_ = 0;
-    int granted_ = 0;
+    SoakCounts counts_;
     int interstitialsHidden_ = 0;
     int rewardsHandled_ = 0;
     int closeRewardsPaid_ = 0;
     int closeRewardsAsked_ = 0;
     int closesHandled_ = 0;
-    int catches_ = 0;
     int unheldFrames_ = 0;
 };
 

@@ -124,18 +124,14 @@ private:
 struct SoakTotals {
     int sessions = 0;
     int returns = 0;
-    int fullScreenAds = 0;
-    int rewards = 0;
-    int catches = 0;
+    soak::SoakCounts met;
     double inTheHouse = 0;
     std::set<std::string> scenes;
 
     void add(const SoakSession& session) {
         ++sessions;
         returns += session.returnsToTheHouse();
-        fullScreenAds += session.watch().fullScreenAdsShown();
-        rewards += session.watch().rewardsGranted();
-        catches += session.watch().catches();
+        met += session.watch().counts();
         inTheHouse += session.secondsInTheHouse();
         scenes.insert(session.scenesSeen().begin(), session.scenesSeen().end());
     }
@@ -175,12 +171,13 @@ TEST(HouseSoak, RandomPlayKeepsLivesTimeAdsAndRewardsSound) {
 
     const double machine = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     std::cout << "soak: " << played << " s of game time in " << machine << " s, " << totals.sessions
-              << " start(s) of the app, " << totals.inTheHouse << " s in the house, " << totals.catches << " catch(es), " << totals.returns << " way(s) back to the house, " << totals.fullScreenAds
-              << " full-screen ads, " << totals.rewards << " rewards granted; scenes:";
+              << " start(s) of the app, " << totals.inTheHouse << " s in the house, " << totals.met.catches
+              << " catch(es), " << totals.returns << " way(s) back to the house, " << totals.met.fullScreenAds
+              << " full-screen ads, " << totals.met.rewardsGranted << " rewards granted; scenes:";
     for (const auto& scene : totals.scenes) std::cout << " '" << scene << "'";
     std::cout << std::endl;
     // A soak that never met an ad or left the first scene proves little.
-    EXPECT_GT(totals.fullScreenAds, 0);
+    EXPECT_GT(totals.met.fullScreenAds, 0);
     EXPECT_GT(totals.scenes.size(), 1u);
 }
 
