@@ -56,12 +56,13 @@ enum class Starts { Now, AfterTheAdCloses };
 // an earlier test leaks in.
 class HouseHarness : public engine::testing::Harness {
 public:
-    explicit HouseHarness(double frameDelta = kFrame)
+    explicit HouseHarness(double frameDelta = kFrame,
+                          const engine::services::ServicesConfig& services = servicesWithoutAppOpenFill())
         : Harness({.sceneFolder = DORKA_SCENE_DIR, .frameDelta = frameDelta}) {
         engine::installPhysics(world());
         engine::installPresentation(world(), engine::PresentationOptions::forSceneFolder(DORKA_SCENE_DIR));
         runner::installGameTypes(world());
-        services_ = &engine::services::ServicesSystem::install(world(), servicesWithoutAppOpenFill()).services();
+        services_ = &engine::services::ServicesSystem::install(world(), services).services();
     }
 
     // The embedded controls, but the direct app-open ads find no fill: the house
