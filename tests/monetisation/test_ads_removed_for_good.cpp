@@ -39,10 +39,20 @@ const std::vector<NeverShown> kNeverShown = {
     {"direct app_open (", "opened"},
 };
 
+// What the game itself must never show once the ads are removed: the in-game
+// ad break's countdown and its strip.
+const std::vector<std::string> kNeverShownByTheGame = {
+    "text: AdBreakCanvas/AdBreakTimer = \"Ad Showing In : ",
+    "panel shown: AdBreakCanvas/AdBreakWarning",
+    "panel shown: AdBreakCanvas/AdBreakPanel",
+};
+
 bool isNeverShown(const std::string& line) {
     for (const NeverShown& never : kNeverShown)
         if (line.find(never.ad) != std::string::npos && line.find(std::string("): ") + never.event) != std::string::npos)
             return true;
+    for (const std::string& game : kNeverShownByTheGame)
+        if (line.find(game) != std::string::npos) return true;
     return false;
 }
 
@@ -91,6 +101,7 @@ const std::vector<Session> kLaterRuns = {
     {"StorySkippedByAVideo", "GamePlay", "cutscene_skip.json", 20,
      {"mediation rewarded (rewarded): displayed", "Scene loaded: School Env"}},
     {"House", "School Env", "default.json", 0, {"Scene loaded: School Env"}},
+    {"HouseForAnAdBreak", "School Env", "ad_break.json", 0, {"Scene loaded: School Env"}},
     {"PianoMission", "Piano Game", "piano.json", 0, {"Scene loaded: Piano Game"}},
     {"MenuChain", "MainMenu", "main_menu.json", 30, {"panel hidden: Canvas/MainMenu/NoAds", "Scene loaded: GamePlay"}},
 };
