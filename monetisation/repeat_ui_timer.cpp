@@ -1,5 +1,6 @@
 #include "monetisation/repeat_ui_timer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -80,8 +81,10 @@ engine::Routine RepeatUITimer::Countdown(std::uint64_t interval, bool waitFirst)
 void RepeatUITimer::UpdateTimerUI(float timeLeft) const {
     engine::Text* text = timerText.get();
     if (!text) return;
-    // Whole numbers only: a ceiling of -0.4 is "0", never "-0".
-    const long long shown = static_cast<long long>(std::ceil(timeLeft));
+    // Whole numbers only: a ceiling of -0.4 is "0", never "-0". A remote interval
+    // far beyond any whole number the text can hold is shown at the limit.
+    constexpr double kLimit = 1e15;
+    const long long shown = static_cast<long long>(std::clamp(std::ceil(static_cast<double>(timeLeft)), -kLimit, kLimit));
     text->setText(kTextPrefix + std::to_string(shown));
 }
 

@@ -108,6 +108,16 @@ INSTANTIATE_TEST_SUITE_P(
                       IntervalRow{"TimeScaleZero", 60.0f, 0, 0}),
     [](const auto& row) { return std::string(row.param.name); });
 
+// A remote interval beyond any whole number the text can hold (outside input)
+// is shown at the text's limit rather than overflowing the conversion.
+TEST_F(AdBreak, AHugeRemoteIntervalIsShownAtTheTextsLimit) {
+    config.remote.server.set("GamePlayAdTime", 1e30f);
+    startWithAdManager();
+    h.step();
+    EXPECT_EQ(timerText(), RepeatUITimer::kTextPrefix + std::string("1000000000000000"));
+    EXPECT_TRUE(timer().counting());
+}
+
 // ---- edge cases of one interval -------------------------------------------------
 
 TEST_F(AdBreak, AZeroLengthIntervalOpensThePanelInTheFrameItStarts) {
