@@ -300,14 +300,14 @@ protected:
 };
 
 TEST_F(UnderAnAd, NeitherATouchNorAClickReachesTheUiUntilTheAdHasClosed) {
-    play(R"([{"t": 0.25, "pointer": [960, 540], "down": true}, {"t": 0.5, "pointer": [960, 540], "down": false},
+    play(R"([{"t": 0.25, "pointer": [460, 340], "down": true}, {"t": 0.5, "pointer": [460, 340], "down": false},
+             {"t": 0.75, "pointer": [960, 540], "down": true}, {"t": 1.0, "pointer": [960, 540], "down": false},
              {"t": 1.25, "pointer": [960, 540], "down": true}, {"t": 1.5, "pointer": [960, 540], "down": false}])");
     cover(true);
     h.world().click("Canvas/Play");
     EXPECT_TRUE(h.log().contains(engine::LogLevel::Warning, "Click on 'Canvas/Play': a full-screen ad covers the app"));
-    h.step(1, 0.25);
-    EXPECT_EQ(system.events().pressed(), nullptr) << "the touch began on the ad";
-    h.step(3, 0.25);
+    h.step(4, 0.25);
+    EXPECT_TRUE(h.component<Pad>("Canvas/Pad").events.empty()) << "the touch began on the ad";
     EXPECT_TRUE(calls().empty()) << "neither the click nor the touch on the button went through";
     cover(false);
     h.world().click("Canvas/Play");
