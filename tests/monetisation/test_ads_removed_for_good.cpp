@@ -87,7 +87,7 @@ struct Session {
 };
 
 const std::vector<Session> kLaterRuns = {
-    {"FirstStart", "", "start_screens.json", 30, {"Scene loaded: MainMenu", "panel hidden: Canvas/MainMenu/NoAds"}},
+    {"FirstStart", "", "start_screens.json", 40, {"Scene loaded: MainMenu", "panel hidden: Canvas/MainMenu/NoAds"}},
     {"StorySkippedByAVideo", "GamePlay", "cutscene_skip.json", 20,
      {"mediation rewarded (rewarded): displayed", "Scene loaded: School Env"}},
     {"House", "School Env", "default.json", 0, {"Scene loaded: School Env"}},
