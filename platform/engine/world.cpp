@@ -522,6 +522,12 @@ void World::endFrame() {
     }
 }
 
+bool World::touchCovered(std::string_view what) {
+    if (!covered_) return false;
+    log_.warning(std::string(what) + ": a full-screen ad covers the app");
+    return true;
+}
+
 void World::setAway(AwayReason reason, bool away) {
     const bool before = this->focused();
     (reason == AwayReason::PlayerLeft ? playerLeft_ : covered_) = away;

@@ -200,6 +200,10 @@ public:
     void setFocus(bool focused) { setAway(AwayReason::PlayerLeft, !focused); }
     void playerFocus(bool inTheApp) override { setFocus(inTheApp); }
     bool focused() const { return !playerLeft_ && !covered_; }
+    // Something of the platform (a full-screen ad) lies over the whole app:
+    // touches of the screen reach it, not the game.
+    bool covered() const { return covered_; }
+    bool touchCovered(std::string_view what) override;
     // Quits: saves the settings and ends every component (disable and destroy steps).
     void shutdown();
     bool quitRequested() const;

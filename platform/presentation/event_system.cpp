@@ -124,8 +124,13 @@ void EventSystem::release(const Vec2& screen, bool clickIfOver) {
 
 void EventSystem::process(const Input& input) {
     if (!enabled_) return;
+    const bool covered = system_.world().covered();
+    // The ad coming over the app cuts the press off: the pressed object hears
+    // the pointer go up, and nothing is clicked, wherever the finger lifts later.
+    if (covered) release(lastPosition_, false);
     const Vec2 position = input.pointerPosition();
-    if (input.pointerWentDown()) press(raycast(position), position);
+    // A touch that starts on a full-screen ad belongs to the ad.
+    if (input.pointerWentDown() && !covered) press(raycast(position), position);
     if (down_ && input.pointerHeld() && position != lastPosition_)
         if (Entity* target = handler_.get()) deliver(*target, position, Drag);
     if (input.pointerWentUp()) release(position, true);
@@ -177,6 +182,7 @@ void EventSystem::click(std::string_view path) {
         log.warning(what + ": the event system is off");
         return;
     }
+    if (system_.world().touchCovered(what)) return;
     const auto point = tapPoint(*target, what);
     if (!point) return;
     Entity* hit = raycast(*point);

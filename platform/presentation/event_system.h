@@ -37,6 +37,9 @@ class PresentationSystem;
 // (or "found nothing"); an object that is switched off, has no UI rect on a
 // live canvas, no area or lies off screen gets no tap at all. A click while
 // the pointer is held takes over that press (there is one pointer).
+// While a full-screen ad covers the app (World::covered) no press begins and
+// clicks are refused with a warning; a press held as the ad comes ends there:
+// its object gets onPointerUp and nothing is clicked.
 class EventSystem final : public ClickSink {
 public:
     explicit EventSystem(PresentationSystem& system) : system_(system) {}

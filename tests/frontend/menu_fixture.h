@@ -29,6 +29,7 @@
 #include "monetisation/ads_manager.h"
 #include "monetisation/player_pref_manager.h"
 #include "monetisation/remote_configuration_setting.h"
+#include "presentation/button.h"
 #include "presentation/presentation_system.h"
 #include "runner/game_types.h"
 #include "services/internal/stand_in_analytics.h"
@@ -124,6 +125,14 @@ protected:
         h_->step();
         EXPECT_EQ(log().count("Click on '"), missed) << "the tap on '" << path << "' did not reach it";
     }
+    // The player waits for the full-screen ad on screen to close, as no tap
+    // reaches the menu under it; fails the test when it stays `limit` seconds.
+    void waitForTheAdToClose(double limit = 10) {
+        EXPECT_TRUE(stepUntil([&] { return !world().covered(); }, limit)) << "a full-screen ad stays on screen";
+    }
+    // Presses the button at `path` by its method, for a request the menu must
+    // meet while another ad covers the screen (no finger reaches it then).
+    void clickUnderTheAd(std::string_view path) { EXPECT_TRUE(h_->component<engine::Button>(path).click()) << path; }
     // Steps frames until `done` holds; false when `limit` seconds of frames pass first.
     bool stepUntil(const std::function<bool()>& done, double limit) {
         for (double t = 0; t < limit; t += kFrame) {
@@ -149,6 +158,7 @@ protected:
             ASSERT_TRUE(stepUntil([&] { return shown(next) && !shown("Canvas/AdLoading"); }, 6)) << next;
         }
         h_->stepSeconds(3.1);  // the last overlay waits of the steps behind
+        waitForTheAdToClose();
         ASSERT_TRUE(shown(panel));
     }
     static std::string_view nextPanelAfter(std::string_view button) {

@@ -185,10 +185,10 @@ TEST_F(MenuTest, AStepWhileAnotherAdIsOnScreenIsRefusedAndTheChainGoesOn) {
     walkTo("Canvas/ModeSelection");
     press("Canvas/ModeSelection/Mode2");
     ASSERT_GE(secondsUntilShown("Canvas/EnvSelection"), 0);
-    press("Canvas/EnvSelection/Select");
+    clickUnderTheAd("Canvas/EnvSelection/Select");
     ASSERT_GE(secondsUntilShown("Canvas/CharSelection"), 0);
     h().stepSeconds(0.5);
-    press("Canvas/CharSelection/Select");
+    clickUnderTheAd("Canvas/CharSelection/Select");
     EXPECT_NEAR(secondsUntilShown("Canvas/WeaponSelection"), 3, 1.5 * kFrame);
     h().stepSeconds(0.2);
     EXPECT_EQ(directShows(), 1u);

@@ -13,12 +13,15 @@ TEST_F(MenuExit, NoReturnsToTheMainPanelAndYesQuitsTheApp) {
     press("Canvas/MainMenu/Exit");
     EXPECT_TRUE(shown("Canvas/Exit"));
     EXPECT_FALSE(shown("Canvas/MainMenu"));
+    waitForTheAdToClose();
     press("Canvas/Exit/No");
     EXPECT_FALSE(shown("Canvas/Exit"));
     EXPECT_TRUE(shown("Canvas/MainMenu"));
     EXPECT_FALSE(world().device().quitRequested());
 
+    waitForTheAdToClose();
     press("Canvas/MainMenu/Exit");
+    waitForTheAdToClose();
     press("Canvas/Exit/Yes");
     EXPECT_TRUE(world().device().quitRequested());
     EXPECT_TRUE(log().contains("Device: quit requested"));

@@ -566,6 +566,7 @@ TEST_F(MissionsEndToEnd, TheColouringBookOpensTheAlbumWhoseHomeButtonLeadsBackTo
     EXPECT_EQ(interstitialShows(), asked + 1) << "painting starts the ad loop with an interstitial";
     stepSeconds(kAdClosed + 80);
     ASSERT_TRUE(shown("Canvas/AdPanel")) << "the ad-break panel comes 80 s later";
+    stepSeconds(kAdClosed);  // the interstitial 2 s after the panel covers it until it closes
     click("Canvas/AdPanel/CloseButton");
     EXPECT_FALSE(shown("Canvas/AdPanel"));
 
@@ -689,6 +690,7 @@ class LeavingForAMissingScene : public MissionsEndToEnd {
 public:
     void homeFromThePausePanel() {
         click(kPanel + "PauseButton");
+        stepSeconds(kAdClosed);  // the pause panel's interstitial
         click("Canvas/PausePanel/Home");
     }
     void colouringBook() {

@@ -32,7 +32,7 @@ protected:
         options.script = std::filesystem::path(DORKA_SCENE_DIR) / "scripts" / "piano.json";
         options.dataFolder = folder_;
         options.scene = "Piano Game";
-        options.seconds = 24;
+        options.seconds = 31;
         std::ostringstream out, err;
         const int code = runner::play(options, out, err);
         resetHouseStatics();
@@ -58,7 +58,7 @@ TEST_F(PianoScript, EveryTapLandsAndThePlayerHearsEachPieceThenGoesHome) {
         at = log.find(line, at);
         ASSERT_NE(at, std::string::npos) << "missing, or out of order: " << line << "\n" << log;
     }
-    EXPECT_NE(log.find("[  23.00s] Scene loaded: School Env"), std::string::npos) << "2 s after the home tap at 21 s";
+    EXPECT_NE(log.find("[  30.02s] Scene loaded: School Env"), std::string::npos) << "2 s after the frame of the home tap at 28 s";
 }
 
 }  // namespace

@@ -97,13 +97,13 @@ struct Session {
 };
 
 const std::vector<Session> kLaterRuns = {
-    {"FirstStart", "", "start_screens.json", 30, {"Scene loaded: MainMenu", "panel hidden: Canvas/MainMenu/NoAds"}},
-    {"StorySkippedByAVideo", "GamePlay", "cutscene_skip.json", 20,
+    {"FirstStart", "", "start_screens.json", 40, {"Scene loaded: MainMenu", "panel hidden: Canvas/MainMenu/NoAds"}},
+    {"StorySkippedByAVideo", "GamePlay", "cutscene_skip.json", 24,
      {"mediation rewarded (rewarded): displayed", "Scene loaded: School Env"}},
     {"House", "School Env", "default.json", 0, {"Scene loaded: School Env"}},
     {"HouseForAnAdBreak", "School Env", "ad_break.json", 0, {"Scene loaded: School Env"}},
     {"PianoMission", "Piano Game", "piano.json", 0, {"Scene loaded: Piano Game"}},
-    {"MenuChain", "MainMenu", "main_menu.json", 30, {"panel hidden: Canvas/MainMenu/NoAds", "Scene loaded: GamePlay"}},
+    {"MenuChain", "MainMenu", "main_menu.json", 56, {"panel hidden: Canvas/MainMenu/NoAds", "Scene loaded: GamePlay"}},
 };
 
 class AdsRemovedForGood : public ::testing::Test {

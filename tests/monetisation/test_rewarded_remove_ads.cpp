@@ -93,6 +93,13 @@ protected:
         h.world().click("Canvas/Panel/Watch");
         h.step();
     }
+    // No finger reaches the panel while an ad covers the screen: the watch
+    // button is pressed by its method, for what the panel does with a request
+    // that meets another ad.
+    void pressWatchUnderTheAd() {
+        EXPECT_TRUE(h.component<engine::Button>("Canvas/Panel/Watch").click());
+        h.step();
+    }
     // A press of the watch button, and the video to its close.
     void watchAVideo() {
         pressWatch();
@@ -302,7 +309,8 @@ TEST_P(NoVideo, ThePressPaysNothingAndTheCountStays) {
             h.step(2);
             break;
     }
-    pressWatch();
+    if (GetParam().failure == Failure::AnotherAdOnScreen) pressWatchUnderTheAd();
+    else pressWatch();
     EXPECT_EQ(h.entity("AdsManager/NoAdLoaded").activeSelf(), GetParam().notice);
     h.stepSeconds(kVideo);
     EXPECT_EQ(calls(mediation(), "show rewarded"), GetParam().failure == Failure::AnotherAdOnScreen ? 1u : 0u);

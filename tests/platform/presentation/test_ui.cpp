@@ -289,6 +289,53 @@ TEST_F(Ui, AClickGivesTheTappedObjectItsPointerDownAndUp) {
     EXPECT_TRUE(calls().empty());
 }
 
+// A full-screen ad lies over the whole app: a finger lands on the ad.
+class UnderAnAd : public Ui {
+protected:
+    UnderAnAd() { loadMenu(); }
+    void cover(bool covered) { h.world().setAway(engine::World::AwayReason::Covered, covered); }
+    void play(const std::string& events) {
+        h.world().setInputSource(std::make_unique<engine::ScriptedInput>(engine::ScriptedInput::fromText(events, "touch script")));
+    }
+};
+
+TEST_F(UnderAnAd, NeitherATouchNorAClickReachesTheUiUntilTheAdHasClosed) {
+    play(R"([{"t": 0.25, "pointer": [460, 340], "down": true}, {"t": 0.5, "pointer": [460, 340], "down": false},
+             {"t": 0.75, "pointer": [960, 540], "down": true}, {"t": 1.0, "pointer": [960, 540], "down": false},
+             {"t": 1.25, "pointer": [960, 540], "down": true}, {"t": 1.5, "pointer": [960, 540], "down": false}])");
+    cover(true);
+    h.world().click("Canvas/Play");
+    EXPECT_TRUE(h.log().contains(engine::LogLevel::Warning, "Click on 'Canvas/Play': a full-screen ad covers the app"));
+    h.step(4, 0.25);
+    EXPECT_TRUE(h.component<Pad>("Canvas/Pad").events.empty()) << "the touch began on the ad";
+    EXPECT_TRUE(calls().empty()) << "neither the click nor the touch on the button went through";
+    cover(false);
+    h.world().click("Canvas/Play");
+    EXPECT_EQ(calls().size(), 2u) << "the click after the ad closed";
+    h.step(3, 0.25);
+    EXPECT_EQ(calls().size(), 4u) << "the touch after the ad closed";
+}
+
+TEST_F(UnderAnAd, APressHeldAsTheAdComesEndsThereAndClicksNothing) {
+    auto& pad = h.component<Pad>("Canvas/Pad");
+    play(R"([{"t": 0.25, "pointer": [460, 340], "down": true}, {"t": 1.0, "pointer": [500, 340]},
+             {"t": 1.25, "pointer": [500, 340], "down": false},
+             {"t": 1.5, "pointer": [960, 540], "down": true}, {"t": 2.25, "pointer": [960, 540], "down": false}])");
+    h.step(2, 0.25);
+    cover(true);
+    h.step(1, 0.25);
+    EXPECT_EQ(pad.events, (std::vector<std::string>{"down", "up"})) << "the pressed object hears the press end";
+    cover(false);
+    h.step(2, 0.25);
+    EXPECT_EQ(pad.events.size(), 2u) << "the later drag and lift belong to no press";
+    h.step(2, 0.25);
+    cover(true);
+    h.step(1, 0.25);
+    cover(false);
+    h.step(2, 0.25);
+    EXPECT_TRUE(calls().empty()) << "a lift over the button after the ad is no click of it";
+}
+
 TEST(UiWithoutPresentation, AClickWithoutAUiLayerGoesNowhere) {
     engine::testing::Harness bare;
     bare.world().click("Canvas/Play");

@@ -81,13 +81,14 @@ TEST_P(AdBreakPlay, TheBreakComesAndGoesWhileThePlayerPlaysOnAndTheNextIntervalC
     }
     EXPECT_NEAR(*timeOf(log, opened), 60, 0.1);
 
-    // The strip counts 7 to 1 and stands still through the 1.5 s pause.
+    // The strip counts 7 to 1 and stands still through the 3.5 s pause (the
+    // player resumes once the pause panel's interstitial has closed).
     const std::string strip = before(from(log, opened), closed);
     for (int count = 7; count >= 1; --count)
         EXPECT_NE(strip.find("Count = \"Ad Break in " + std::to_string(count) + "\""), std::string::npos) << count;
     EXPECT_NE(strip.find("panel shown: Canvas/PausePanel"), std::string::npos);
     ASSERT_TRUE(timeOf(log, closed));
-    EXPECT_NEAR(*timeOf(log, closed) - *timeOf(log, opened), 8.5, 0.1);
+    EXPECT_NEAR(*timeOf(log, closed) - *timeOf(log, opened), 10.5, 0.1);
 
     // The player walks with the joystick under the strip and is not caught.
     EXPECT_NE(strip.find("cross-fades to \"CamWalk\""), std::string::npos);
@@ -98,8 +99,13 @@ TEST_P(AdBreakPlay, TheBreakComesAndGoesWhileThePlayerPlaysOnAndTheNextIntervalC
     const std::string afterClose = from(log, closed);
     EXPECT_EQ(afterClose.find("mediation interstitial (interstitial): displayed") != std::string::npos,
               row.interstitialShows);
-    EXPECT_EQ(before(log, closed).find("interstitial (interstitial): displayed"), std::string::npos)
-        << "no interstitial before the strip closed";
+    // The pause panel shows an interstitial of its own; the ad break's comes only at the close.
+    const std::string paused = "panel shown: Canvas/PausePanel";
+    const std::string resumed = "panel hidden: Canvas/PausePanel";
+    EXPECT_EQ(before(log, paused).find("interstitial (interstitial): displayed"), std::string::npos)
+        << "no interstitial of the ad break before the strip closed";
+    EXPECT_EQ(before(from(log, resumed), closed).find("interstitial (interstitial): displayed"), std::string::npos)
+        << "no interstitial of the ad break before the strip closed";
 
     // The next interval counts from 60.
     EXPECT_NE(afterClose.find(timer + "60\""), std::string::npos);
