@@ -8,6 +8,7 @@
 #include "engine/settings_store.h"
 #include "engine/world.h"
 #include "monetisation/ad_account_ids.h"
+#include "monetisation/ads_allowed.h"
 #include "monetisation/ads_manager_internal.h"
 #include "monetisation/remote_configuration_setting.h"
 #include "services/service_error.h"
@@ -164,7 +165,7 @@ bool Ads_Manager::isReachable() const {
     return world().device().reachability() != engine::Reachability::NotReachable;
 }
 
-bool Ads_Manager::adsRemoved() const { return world().settings().getInt("RemoveAds", 0) == 1; }
+bool Ads_Manager::adsRemoved() const { return AdsRemoved(world()); }
 
 void Ads_Manager::listen(AdFormat format, MediationEventKind kind, MediationHandler handler) {
     auto* s = services();

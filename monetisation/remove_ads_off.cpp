@@ -1,9 +1,9 @@
 #include "monetisation/remove_ads_off.h"
 
 #include "engine/entity.h"
-#include "engine/settings_store.h"
 #include "engine/world.h"
+#include "monetisation/ads_allowed.h"
 
 void RemoveAdsOff::onFirstFrame() {
-    if (world().settings().getInt("RemoveAds") == 1) entity().setActive(false);
+    if (AdsRemoved(world())) entity().setActive(false);
 }

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "engine/entity.h"
-#include "engine/settings_store.h"
 #include "engine/world.h"
+#include "monetisation/ads_allowed.h"
 #include "monetisation/ads_manager.h"
 #include "monetisation/remote_configuration_setting.h"
 #include "presentation/text.h"
@@ -27,7 +27,7 @@ void RepeatUITimer::describe(engine::TypeBuilder<RepeatUITimer>& type) {
 // ---- life -------------------------------------------------------------------
 
 void RepeatUITimer::onCreate() {
-    if (world().settings().getInt("RemoveAds") == 1) {
+    if (AdsRemoved(world())) {
         adsRemovedAtCreation_ = true;
         entity().setActive(false);
         return;

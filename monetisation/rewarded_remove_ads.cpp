@@ -5,6 +5,7 @@
 
 #include "engine/settings_store.h"
 #include "engine/world.h"
+#include "monetisation/ads_allowed.h"
 #include "monetisation/ads_manager.h"
 #include "monetisation/player_pref_manager.h"
 #include "monetisation/remote_configuration_setting.h"
@@ -51,7 +52,7 @@ void RewardedRemoveAds::SetCurrentAdsCount(int value) {
     settings.save();
 }
 
-bool RewardedRemoveAds::adsRemoved() const { return world().settings().getInt(kRemoveAdsKey, 0) == 1; }
+bool RewardedRemoveAds::adsRemoved() const { return AdsRemoved(world()); }
 
 int RewardedRemoveAds::clampedCount(std::int64_t count) const {
     return static_cast<int>(std::clamp<std::int64_t>(count, 0, requiredAds));

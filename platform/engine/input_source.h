@@ -16,11 +16,6 @@ public:
     virtual ~ClickSink() = default;
     virtual void click(std::string_view path) = 0;
     virtual void playerFocus(bool /*inTheApp*/) {}
-    // Whether a touch on the screen lands on something above the app (a
-    // full-screen ad) instead of the app; the world then logs
-    // "<what>: a full-screen ad covers the app". `what` names the touch for
-    // that line ("Tap of 'Interact'"). A sink that runs no app lets every touch through.
-    virtual bool touchCovered(std::string_view /*what*/) { return false; }
 };
 
 // Where a frame's input comes from. The frame loop calls applyUntil once per

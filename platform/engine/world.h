@@ -203,7 +203,9 @@ public:
     // Something of the platform (a full-screen ad) lies over the whole app:
     // touches of the screen reach it, not the game.
     bool covered() const { return covered_; }
-    bool touchCovered(std::string_view what) override;
+    // True, with the warning "<what>: a full-screen ad covers the app", when a
+    // touch named `what` (a scripted click) would land on the ad.
+    bool touchCovered(std::string_view what);
     // Quits: saves the settings and ends every component (disable and destroy steps).
     void shutdown();
     bool quitRequested() const;
